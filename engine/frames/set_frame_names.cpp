@@ -82,12 +82,25 @@ std::string_view withoutEnding(const std::string& name)
     return std::string_view(name).substr(0, name.size() - cameraEnding(name).size());
 }
 
+// A name as two of one set's are compared: without its camera ending, and with a bitmap's or a
+// Targa file's type suffix in one letter case (".BMP" and ".bmp" are one format's, as the reader
+// takes them, and a set re-saved in part by another program is still the set).
+std::string comparedName(const std::string& name)
+{
+    std::string n(withoutEnding(name));
+    if (n.size() < 4) return n;
+    std::string suffix = n.substr(n.size() - 4);
+    for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (suffix == ".bmp" || suffix == ".tga") n.replace(n.size() - 4, 4, suffix);
+    return n;
+}
+
 std::optional<NumberDifference> numberDifference(const std::string& frame0Name, const std::string& candidateName)
 {
     // Names are compared as the sibling search reads them: a name in the Windows code page has its
     // "°" and its letters decoded, and places count in the decoded text.
-    const std::string frame0 = wholeTextToUtf8(std::string(withoutEnding(frame0Name)));
-    const std::string candidate = wholeTextToUtf8(std::string(withoutEnding(candidateName)));
+    const std::string frame0 = wholeTextToUtf8(comparedName(frame0Name));
+    const std::string candidate = wholeTextToUtf8(comparedName(candidateName));
     if (frame0 == candidate) return std::nullopt;
     const std::size_t n0 = frame0.size(), n1 = candidate.size();
     std::size_t prefix = 0;
@@ -178,27 +191,22 @@ bool counts(const NameMatch& m, const SiblingVote& vote, const std::string& name
 }
 
 // Whether the "-" before the number at `place` of entry `zero`'s name is a hyphen rather than a
-// sign. A writer of signs writes 45° as "-135" never, so a "-135" beside the "-0" makes the folder
-// one of hyphens, whatever else it holds; a file an option names in the folder for a frame shows
-// how its name writes that frame's angle; a 135° frame an option names elsewhere leaves "-45" no
-// 135° frame to be. Only a "-45" without any of these is a sign ("s-45" beside "s-0" is 135°).
-bool readsHyphen(const std::vector<SiblingEntry>& entries, std::size_t zero, std::size_t place, const NamedFrames& named)
+// sign, as the folder's names say it: a writer of signs writes 45° as "-135" never, so a "-135"
+// beside the "-0" makes the folder one of hyphens, whatever else it holds; otherwise "-45" is a
+// sign ("s-45" beside "s-0" is 135°). A file an option names says nothing of how the folder writes
+// the other frames: the reading is the names' alone, whichever frames are named.
+bool readsHyphen(const std::vector<SiblingEntry>& entries, std::size_t zero, std::size_t place)
 {
     const std::string& name0 = entries[zero].fileName;
-    const auto reads = [&](const std::string& name, NumberKind kind, int cls) {
-        const std::vector<NameMatch> ms = setFrameMatches(name0, name);
-        return std::any_of(ms.begin(), ms.end(),
-                           [&](const NameMatch& m) { return m.reading.place == place && m.reading.kind == kind && m.angleClass == cls; });
-    };
-    for (std::size_t j = 0; j < entries.size(); ++j)
-        if (j != zero && reads(entries[j].fileName, NumberKind::AngleAfterHyphen, 3)) return true;
-    for (int cls = 1; cls <= 3; ++cls) {
-        const std::string& file = named.here[static_cast<std::size_t>(cls)];
-        if (file.empty()) continue;
-        const bool asHyphen = reads(file, NumberKind::AngleAfterHyphen, cls), asSign = reads(file, NumberKind::Angle, cls);
-        if (asHyphen != asSign) return asHyphen;
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        if (j == zero) continue;
+        const std::vector<NameMatch> ms = setFrameMatches(name0, entries[j].fileName);
+        if (std::any_of(ms.begin(), ms.end(), [&](const NameMatch& m) {
+                return m.reading.place == place && m.reading.kind == NumberKind::AngleAfterHyphen && m.angleClass == 3;
+            }))
+            return true;
     }
-    return named.given[3];
+    return false;
 }
 
 // Keeps, of the two readings of the number with a "-" at `place`, the hyphen's or the sign's.
@@ -255,7 +263,7 @@ std::string setOfWhichZero(const std::vector<SiblingEntry>& entries, std::size_t
 
 }  // namespace
 
-SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFrames& named)
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
 {
     SetFrames found;
     if (entries.empty()) return found;
@@ -263,10 +271,11 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFra
     const std::vector<SiblingVote> votes = siblingVotes(entries);
     Matches matches(entries.size());
     for (std::size_t k = 1; k < entries.size(); ++k) matches[k] = setFrameMatches(frame0, entries[k].fileName);
+    const Matches unsettled = matches;
     std::vector<std::size_t> hyphenPlaces;
     for (const auto& ms : matches) addHyphenPlaces(hyphenPlaces, ms);
     for (const std::size_t place : hyphenPlaces) {
-        const bool hyphen = readsHyphen(entries, 0, place, named);
+        const bool hyphen = readsHyphen(entries, 0, place);
         for (auto& ms : matches) settleHyphen(ms, place, hyphen);
     }
     // Every reading that counts, however many frames the folder holds under it: a folder that
@@ -293,7 +302,7 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFra
         std::vector<NameMatch> ms = setFrameMatches(entries[k].fileName, frame0);
         std::vector<std::size_t> places;
         addHyphenPlaces(places, ms);
-        for (const std::size_t place : places) settleHyphen(ms, place, readsHyphen(entries, k, place, named));
+        for (const std::size_t place : places) settleHyphen(ms, place, readsHyphen(entries, k, place));
         std::vector<SiblingVote> besideVotes;  // the votes with entry k first, asked for once
         for (const NameMatch& m : ms) {
             if (!writesAngle(m.reading.kind) && besideVotes.empty()) besideVotes = votesBeside(entries, k);
@@ -308,14 +317,49 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFra
                                                : counted.empty() && found.uncounted.size() == 1 ? std::optional(found.uncounted.front().first)
                                                                                                : std::nullopt;
     if (!reading || (!found.readings.empty() && !found.toldApart())) return found;
-    // A set is one camera take's: of the files named as a frame, those of the 0° frame's take, or
-    // where it has none, the frame `synth` writes for the take (".f0" beside frames of ".f1").
+    // A set is one camera take's. The frames each take of the set holds (the 0° frame's take and
+    // every other take whose files are named as the set's frames; the frames synth writes, ".f0",
+    // are no take of their own) tell whose a synthesised frame is: the one take that lacks it.
     const std::string ending0 = cameraEnding(frame0), synthesised = cameraEnding(st6SynthesisPath("frame"));
+    std::vector<std::pair<std::string, std::array<bool, 4>>> takes;
+    const auto holds = [&](const std::string& name, std::size_t cls) {
+        const std::string ending = cameraEnding(name);
+        if (ending.empty() || ending == synthesised) return;
+        auto t = std::find_if(takes.begin(), takes.end(), [&](const auto& e) { return e.first == ending; });
+        if (t == takes.end()) t = takes.insert(takes.end(), {ending, {}});
+        t->second[cls] = true;
+    };
+    const auto lacking = [&](std::size_t cls) {
+        std::vector<std::string> l;
+        for (const auto& [take, has] : takes)
+            if (!has[cls]) l.push_back(take);
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    holds(frame0, 0);
+    for (std::size_t k = 1; k < entries.size() && !found.readings.empty(); ++k) {
+        const std::string& name = entries[k].fileName;
+        if (withoutEnding(name) == withoutEnding(frame0) || namesSameFrame(frame0, name, *reading)) holds(name, 0);
+        for (const NameMatch& m : matches[k])
+            if (m.reading == *reading && counts(m, votes[k], name)) holds(name, static_cast<std::size_t>(m.angleClass));
+    }
+    // The take whose frames make the set: the 0° frame's, or for a 0° frame synth wrote, the one
+    // take lacking a 0° frame (or ".f0" itself where the folder holds no take beside it).
+    found.take = ending0;
+    if (ending0 == synthesised && !takes.empty()) {
+        found.takesLackingZero = lacking(0);
+        found.take = found.takesLackingZero.size() == 1 ? std::optional(found.takesLackingZero.front()) : std::nullopt;
+    }
     std::array<std::vector<std::string>, 4> ofSynthesis;
     for (std::size_t k = 1; k < entries.size(); ++k) {
         const std::string& name = entries[k].fileName;
         const std::string ending = cameraEnding(name);
         if (!found.readings.empty() && ending == ending0 && namesSameFrame(frame0, name, *reading)) found.secondZero.push_back(name);
+        // A name the hyphen's reading would make this frame, where the folder reads its "-" as a sign.
+        for (const NameMatch& m : unsettled[k])
+            if (reading->kind == NumberKind::Angle && m.reading.place == reading->place && m.reading.kind == NumberKind::AngleAfterHyphen &&
+                ending == found.take && std::find(matches[k].begin(), matches[k].end(), m) == matches[k].end())
+                found.slots[static_cast<std::size_t>(m.angleClass)].readAsSign.push_back(name);
         for (const NameMatch& m : matches[k]) {
             if (m.reading != *reading) continue;
             SetFrameFinding& f = found.slots[static_cast<std::size_t>(m.angleClass)];
@@ -323,28 +367,23 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFra
                 f.unread.push_back(name);
                 continue;
             }
-            (ending == ending0 ? f.matching : ending == synthesised ? ofSynthesis[static_cast<std::size_t>(m.angleClass)] : f.otherTake)
+            (ending == found.take ? f.matching : ending == synthesised ? ofSynthesis[static_cast<std::size_t>(m.angleClass)] : f.otherTake)
                 .push_back(name);
         }
     }
     if (found.readings.empty()) return found;
-    // A 0° frame synth wrote stands for the one a take lacks: where the folder holds one other
-    // take, and no 0° frame of that take, the other frames are that take's.
-    if (!ending0.empty() && ending0 == synthesised) {
-        std::vector<std::string> takes;
-        for (const SetFrameFinding& f : found.slots)
-            for (const std::string& file : f.otherTake)
-                if (std::find(takes.begin(), takes.end(), cameraEnding(file)) == takes.end()) takes.push_back(cameraEnding(file));
-        const bool ownZero = takes.size() == 1 && std::any_of(entries.begin(), entries.end(), [&](const SiblingEntry& e) {
-            return cameraEnding(e.fileName) == takes.front() && withoutEnding(e.fileName) == withoutEnding(frame0);
-        });
-        if (takes.size() == 1 && !ownZero)
-            for (SetFrameFinding& f : found.slots)
-                if (f.matching.empty()) std::swap(f.matching, f.otherTake);
-    }
     for (std::size_t cls = 1; cls <= 3; ++cls) {
         SetFrameFinding& f = found.slots[cls];
-        if (f.matching.empty()) f.matching = ofSynthesis[cls];
+        // A frame synth wrote is the set's where its take is the one take lacking the frame; where
+        // other takes lack it too, the folder does not say whose it is.
+        if (f.matching.empty() && !ofSynthesis[cls].empty()) {
+            const std::vector<std::string> without = lacking(cls);
+            if (found.take && without == std::vector<std::string>{*found.take}) f.matching = ofSynthesis[cls];
+            else if (found.take) {
+                f.synthesisedInDoubt = ofSynthesis[cls];
+                f.takesLacking = without;
+            }
+        }
         if (!f.matching.empty()) f.otherTake.clear();
         if (f.matching.size() != 1) continue;
         // A file found that is another set's 0° frame may be that set's, not this one's.

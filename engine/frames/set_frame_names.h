@@ -4,6 +4,7 @@
 // or the frame number is written, so a file whose name differs anywhere else (another scene of the
 // same size in the same folder) is never taken for one of them.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct NameMatch {
     NameReading reading;
     int angleClass = 0;
     std::size_t length = 0;  // the bytes of the candidate's number, its sign included
+    bool operator==(const NameMatch&) const = default;
 };
 std::vector<NameMatch> setFrameMatches(const std::string& frame0, const std::string& candidate);
 
@@ -56,6 +58,13 @@ struct SetFrameFinding {
     std::vector<std::string> matching;   // those named as the frame under the one reading, of its take
     std::vector<std::string> unread;     // named as the frame by a frame number the vote does not read as the angle
     std::vector<std::string> otherTake;  // named as the frame, of another camera take, where none is taken
+    // Named as the frame, written by synth (".f0") for a take that lacks it, where none is taken
+    // because the take is not the one lacking it: `takesLacking` are the set's takes without the frame.
+    std::vector<std::string> synthesisedInDoubt;
+    std::vector<std::string> takesLacking;
+    // Of its take, named as the frame after a hyphen ("s-45" for 45°) where the folder reads that
+    // "-" as the angle's sign: the files a refusal names as not taken for that reason.
+    std::vector<std::string> readAsSign;
     // With one file matching: a file beside it of whose set that file is the 0° frame (under a
     // number other than the reading's), which leaves the file in doubt.
     std::string ofAnotherSet;
@@ -86,26 +95,26 @@ struct SetFrames {
     std::vector<std::string> secondZero;
     // Whether the folder says where the name writes the angle and the 0° frame is no other set's.
     bool toldApart() const { return readings.size() == 1 && frameOfAnother.empty(); }
+    // The camera take whose frames make the set (empty for names without a camera ending): the 0°
+    // frame's, or where that is one synth wrote (".f0"), the one take of the set lacking a 0°
+    // frame; none where not one lacks it (`takesLackingZero` says which do).
+    std::optional<std::string> take;
+    std::vector<std::string> takesLackingZero;
     // Per angle class (1..3; class 0 stays empty); sought only where the set is told apart.
     std::array<SetFrameFinding, 4> slots;
-};
-
-// The files options name for the frames of the 0° frame's set, per angle class (1..3).
-struct NamedFrames {
-    std::array<std::string, 4> here;  // the name of the file named, where it lies in the 0° frame's folder
-    std::array<bool, 4> given = {};   // whether an option names the frame at all, wherever its file lies
 };
 
 // For a sibling table whose entry 0 is a 0° frame and whose other entries are every file of its
 // size beside it: the readings of its name, the files that leave its set not told apart and, per
 // angle class, the candidates the vote gives the angle and those named as the frame of the 0°
-// frame's own set. A "-" before the angle is a hyphen where the folder holds "-135" beside "-0",
-// where a file `named` in the folder shows it ("-45" named as the 45° frame) or where an option
-// names the 135° frame; otherwise a sign ("-45" is 135°).
-// A set is one camera take's: a file of another take than the 0° frame's is taken only where it is
-// the frame `synth` writes (".f0") for a frame the take lacks, or where the 0° frame is that one,
-// of the one other take the folder holds when it has no 0° frame of its own; others are said in
-// `otherTake`.
-SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const NamedFrames& named = {});
+// frame's own set. The folder's names alone decide how they are read (which frames a caller names
+// otherwise changes nothing): a "-" before the angle is a hyphen where the folder holds "-135"
+// beside "-0", otherwise a sign ("-45" is 135°). A bitmap's or Targa file's type suffix is
+// compared in any letter case.
+// A set is one camera take's: the 0° frame's take, or for a 0° frame `synth` wrote (".f0"), the
+// one take of the set that lacks a 0° frame. A frame `synth` wrote (".f0") is taken for a frame
+// the take lacks only where that take is the one take of the set lacking it; otherwise it is said
+// in `synthesisedInDoubt`. Files of other takes are never taken; they are said in `otherTake`.
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries);
 
 }  // namespace sv

@@ -210,7 +210,7 @@ std::string siblingBaseName(const std::string& name)
 std::vector<SiblingEntry> collectSiblingCandidates(const std::filesystem::path& folder,
                                                    const std::vector<std::string>& listEntries,
                                                    const std::string& firstFrameFileName, int width, int height,
-                                                   std::size_t maxEntries)
+                                                   std::size_t maxEntries, bool anyLetterCase)
 {
     std::vector<SiblingEntry> bitmaps, targas, cameras;
     const std::size_t n = std::min(listEntries.size(), maxEntries);
@@ -221,6 +221,7 @@ std::vector<SiblingEntry> collectSiblingCandidates(const std::filesystem::path& 
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec)) continue;
         std::string suffix = name.size() >= 4 ? name.substr(name.size() - 4) : name;
+        if (anyLetterCase && (lowerEq(suffix, ".bmp") || lowerEq(suffix, ".tga"))) suffix = lowerEq(suffix, ".bmp") ? ".bmp" : ".tga";
         if (suffix == ".bmp" || suffix == ".BMP") {
             const auto bytes = readFilePrefix(path, 26);
             const ByteReader f(bytes);

@@ -53,11 +53,13 @@ std::string siblingBaseName(const std::string& fileName);
 
 // Candidates among the first `maxEntries` of `listEntries` (names; the open dialog's list examines
 // 715, a caller without a list may examine every one) found in `folder`: bitmaps, then Targa
-// files, then camera files, of the given size, the first frame itself left out.
+// files, then camera files, of the given size, the first frame itself left out. The open dialog
+// reads the suffixes ".bmp", ".BMP", ".tga" and ".TGA"; `anyLetterCase` takes ".Bmp" and the like
+// as well, as the frame reader does (a caller that cannot ask finds such a set too).
 std::vector<SiblingEntry> collectSiblingCandidates(const std::filesystem::path& folder,
                                                    const std::vector<std::string>& listEntries,
                                                    const std::string& firstFrameFileName, int width, int height,
-                                                   std::size_t maxEntries = kSiblingMaxEntries);
+                                                   std::size_t maxEntries = kSiblingMaxEntries, bool anyLetterCase = false);
 
 // The question for the active slot (1..4).
 std::string siblingQuestion(int slot, const std::string& fileName);

@@ -519,6 +519,14 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
             return o;
         }
     }
+    // A frame whose name begins with "-" reads as an option: where a word so begun is a file, or
+    // has a file's type suffix, the user is told how to write it.
+    for (const std::string& word : args) {
+        std::error_code ec;
+        if (word.size() > 1 && word[0] == '-' && word[1] != '-' && (fs::exists(fs::path(word), ec) || word.find('.', 1) != std::string::npos))
+            return fail("no 0° frame given: " + word + " begins with \"-\" and is read as an option; a frame so named is given as ./" +
+                        word);
+    }
     return fail("no 0° frame given");
 }
 

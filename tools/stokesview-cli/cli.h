@@ -95,10 +95,11 @@ Result<CommonOptions> takeCommon(Args& args, unsigned which = kAllCommon);
 // may write it in more than one place is refused, naming files that show the places, and so is one
 // that a file beside it shows to be another set's frame), and the one file whose name is the 0°
 // frame's with the angle (or, read by the search, the frame number) written there is taken (a "-"
-// before it is a hyphen where "-135" stands beside "-0", where an option names the 135° frame or
-// a file an option names shows it, else a sign), of the 0° frame's camera take, or where that
-// take has none, the frame synth writes (".f0"; a 0° frame synth wrote takes the one other take
-// beside it that has no 0° frame); a file of another take is never taken. Where no file or more
+// before it is a hyphen where "-135" stands beside "-0", else a sign: the names decide, never the
+// frames options name), of the 0° frame's camera take, or where that take is the one take of the
+// set lacking the frame, the frame synth writes (".f0"; a 0° frame synth wrote takes the one take
+// lacking a 0° frame); a file of another take is never taken, and a ".f0" that more takes lack
+// is refused, naming it and the takes. Where no file or more
 // than one is left, or the one is another set's 0° frame, the set is refused, naming the files
 // found and the option that names the frame. Each file read is said on standard error, a line a
 // slot ("45° frame: PATH"). A rule given (`greyRule`, --rule or --weights) is the object's whatever its pixels, grey

@@ -52,16 +52,12 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     const std::string first = options.frame0.filename().string();
     std::vector<SiblingEntry> table{{first, siblingBaseName(first)}};
     // Every file is examined: the command line has no list whose length would bound the search,
-    // and a set beyond the window's 715 names is as much the folder's as one before them.
-    for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size())) table.push_back(c);
-    // A file an option names tells how the folder writes that frame's angle.
-    NamedFrames namedFrames;
-    for (std::size_t k = 0; k < paths.size(); ++k) {
-        if (!options.plain[k]) continue;
-        namedFrames.given[k + 1] = true;
-        if (sameFile(*options.plain[k], parent / options.plain[k]->filename())) namedFrames.here[k + 1] = options.plain[k]->filename().string();
-    }
-    SetFrames found = findSetFrames(table, namedFrames);
+    // and a set beyond the window's 715 names is as much the folder's as one before them. A type
+    // suffix is read in any letter case, as the frame reader reads it (a set saved as ".Bmp").
+    for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size(), true)) table.push_back(c);
+    // The folder's names alone say how they are read: a frame an option names takes its slot and
+    // changes nothing else.
+    SetFrames found = findSetFrames(table);
     std::vector<std::string> naming;
     for (std::size_t k = 0; k < paths.size(); ++k)
         if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");
@@ -93,6 +89,10 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
         return fail(notToldApart + "it could be the " + std::to_string(45 * other.match.angleClass) + "° frame of " +
                     pathText(parent / other.file) + "'s set as well; name the frames with " + listed(naming));
     }
+    // A 0° frame synth wrote (".f0") is taken with the one take that lacks one; where the folder
+    // holds none such or several, it does not say whose it is.
+    if (found.toldApart() && !found.take)
+        return fail(synthesisedZeroText(options.frame0, found.takesLackingZero, naming));
     // Where no file indicates any angle, the names are said to write none (a camera's numbering).
     std::vector<std::string> besideNames;
     if (std::all_of(found.slots.begin(), found.slots.end(), [](const SetFrameFinding& f) { return f.indicated.empty(); }))
@@ -126,6 +126,8 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
                 if (!options.plain[j] && !paths[j].empty() && sameFile(paths[j], paths[k]))
                     line = foundTwiceText(slot, options.frame0, paths[k], static_cast<int>(j) + 2, paths[j]);
             if (line.empty()) continue;
+        } else if (f.matching.empty() && !f.synthesisedInDoubt.empty()) {
+            line = synthesisedInDoubtText(slot, options.frame0, f);
         } else if (f.matching.empty() && !namedMatching.empty()) {
             const fs::path at = parent / namedMatching.front();
             line = namedFoundText(slot, options.frame0, at, *namedAs(named, at));

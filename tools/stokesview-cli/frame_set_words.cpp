@@ -41,21 +41,28 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(takes) + (one ? " is " : " are each ") +
                setName + ", but of another camera take than " + first + " (take " + cameraEnding(first) +
                "); a set is computed from one take's frames, and from the frame synth writes (" +
-               cameraEnding(st6SynthesisPath("frame")) + ") where its take lacks one" + naming;
+               cameraEnding(st6SynthesisPath("frame")) + ") where its take is the one of the set lacking it" + naming;
     }
     if (found.matching.empty() && !found.unread.empty()) {
         const bool one = found.unread.size() == 1;
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.unread) + (one ? " is " : " are each ") +
                setName + ", but " + (one ? "that name does not indicate " : "those names do not indicate ") + angle + naming;
     }
+    // A name that writes the angle after a hyphen where the folder's names make the "-" a sign.
+    if (found.matching.empty() && !found.readAsSign.empty()) {
+        const bool one = found.readAsSign.size() == 1;
+        return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.readAsSign) + (one ? " is " : " are each ") +
+               first + " with " + angle + " written after a hyphen, but the names beside it read that \"-\" as the angle's sign "
+               "(only a \"-135\" beside the \"-0\" makes it a hyphen, and none stands there)" + naming;
+    }
     // Names that write no angle anywhere (a camera's numbering, "IMG_0138"): said so, not the endings.
     if (found.indicated.empty() && !besideNames.empty())
         return "no " + angle + " frame found for " + pathText(frame0) + ": the names of the files of its size beside it (" +
                listed(besideNames) + ") write no angle, nor a frame number the search reads as one" + naming;
-    // The search reads some endings only: a set saved as ".Bmp" is not seen, and the user is told why.
+    // The search reads some endings only (".png" is not seen), and the user is told which.
     if (found.indicated.empty())
         return "no " + angle + " frame found for " + pathText(frame0) + ": no file of its size beside it has a name that indicates " +
-               angle + " (the search reads names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number)" + naming;
+               angle + " (the search reads names ending in .bmp or .tga, in any letter case, or ST-6's .f or .F and a number)" + naming;
     if (found.matching.empty()) {
         const bool one = found.indicated.size() == 1;
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.indicated) +
@@ -127,6 +134,54 @@ std::string ofAnotherSetText(int slot, const fs::path& frame0, const fs::path& f
     return "the " + angle + " frame of " + pathText(frame0) + "'s set is not told apart: " + pathText(found) +
            ", found as that frame, is the 0° frame of another set as well, as " + shownBy + " shows; name the " + angle +
            " frame with " + plainFrameOption(slot) + " FILE";
+}
+
+namespace {
+
+// "take .f1", "takes .f1 and .f2".
+std::string takesText(const std::vector<std::string>& takes)
+{
+    return (takes.size() == 1 ? "take " : "takes ") + listed(takes);
+}
+
+// A file's name with its camera ending replaced by `take`'s: the name synth keeps for that take.
+std::string inTake(const std::string& name, const std::string& take)
+{
+    return name.substr(0, name.size() - cameraEnding(name).size()) + take;
+}
+
+}  // namespace
+
+std::string synthesisedInDoubtText(int slot, const fs::path& frame0, const SetFrameFinding& found)
+{
+    const std::string angle = std::to_string(slotAngle(slot)) + "°";
+    const fs::path parent = frame0.parent_path();
+    std::vector<std::string> files;
+    for (const std::string& file : found.synthesisedInDoubt) files.push_back(pathText(parent / file));
+    const std::string& file = found.synthesisedInDoubt.front();
+    const std::string take = cameraEnding(frame0.filename().string());
+    const bool one = files.size() == 1;
+    return "the " + angle + " frame of " + pathText(frame0) + "'s set is not told apart: " + listed(files) + (one ? ", " : ", each ") +
+           "the " + angle + " frame synth writes for a take that lacks one, could be that of " + takesText(found.takesLacking) +
+           (found.takesLacking.size() == 1 ? ", which lacks one" : ", which each lack one") + "; where it is take " + take +
+           "'s, name it with " + plainFrameOption(slot) + " " + files.front() + ", or write it with synth and an OUT ending in " +
+           take + " (" + pathText(parent / inTake(file, take)) + "), a name synth keeps as it is";
+}
+
+std::string synthesisedZeroText(const fs::path& frame0, const std::vector<std::string>& takesLacking, const std::vector<std::string>& naming)
+{
+    const std::string first = frame0.filename().string();
+    const std::string said =
+        takesLacking.empty()
+            ? "no take of its set beside it lacks a 0° frame"
+            : "it could be that of " + takesText(takesLacking) + ", which each lack one";
+    const std::string synthesised =
+        takesLacking.empty() ? std::string()
+                             : ", or write it with synth and an OUT ending in its take's own ending (" +
+                                   pathText(frame0.parent_path() / inTake(first, takesLacking.front())) + "), a name synth keeps as it is";
+    return "the frames of " + pathText(frame0) + "'s set are not told apart: " + first +
+           " is a 0° frame synth writes for the one take of its set that lacks one, and " + said + "; name the frames with " +
+           listed(naming) + synthesised;
 }
 
 }  // namespace sv::cli

@@ -54,4 +54,14 @@ std::string unreadableFrameText(const std::filesystem::path& parent, const std::
 std::string ofAnotherSetText(int slot, const std::filesystem::path& frame0, const std::filesystem::path& found,
                              const std::string& shownBy);
 
+// The refusal of a set whose `slot` frame is, in `found`, only the frame synth writes (".f0") for a
+// take lacking it, where more takes than the 0° frame's lack it: whose it is is not told.
+std::string synthesisedInDoubtText(int slot, const std::filesystem::path& frame0, const SetFrameFinding& found);
+
+// The refusal of a set whose 0° frame is one synth wrote (".f0") where not one take of its set
+// beside it lacks a 0° frame (`takesLacking`: none, or several); `naming` are the options that
+// name the frames not given.
+std::string synthesisedZeroText(const std::filesystem::path& frame0, const std::vector<std::string>& takesLacking,
+                                const std::vector<std::string>& naming);
+
 }  // namespace sv::cli

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/frames/set_frame_names.h"
 
@@ -68,7 +69,12 @@ TEST(SetFrameNames, DiffersOnlyWhereTheAngleOrFrameNumberIsWritten)
         {"a1_0.bmp", "a2_45.bmp", 1, false},
         {"a1_0.bmp", "a1_45.bmp", 1, true},
         {"day_0.bmp", "day_45.tga", 1, false},
-        {"day_0.bmp", "day_45.BMP", 1, false},
+        // A type suffix in another letter case is the same format's, and no difference.
+        {"day_0.bmp", "day_45.BMP", 1, true},
+        {"day_0.Bmp", "day_90.bmp", 2, true},
+        {"day_0.TGA", "day_135.tga", 3, true},
+        {"day_0.BMP", "day_45.tga", 1, false},
+        {"Day_0.bmp", "day_45.bmp", 1, false},
         {"day_0_a.bmp", "day_45_b.bmp", 1, false},
         {"day_0.bmp", "day_0_45.bmp", 1, false},
         {"day.bmp", "day45.bmp", 1, false},
@@ -318,7 +324,6 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
         std::array<Names, 3> matching = {};
         std::array<Names, 3> otherTake = {};
         std::array<std::string, 3> ofAnotherSet = {};
-        NamedFrames named = {};
         std::string frameOf = {};  // the set the 0° frame's name is a frame of as well
     };
     const std::string sample = "\xD0\x9E\xD0\xB1\xD1\x80\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x86 ";  // "Образец " in UTF-8
@@ -357,7 +362,7 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
         {"numbered samples in cp1251", folderOf(cp1251 + "1 0.bmp", numbered(cp1251, {"1", "2"}, " ", ".bmp")), 1,
          {Names{cp1251 + "1 45.bmp"}, Names{cp1251 + "1 90.bmp"}, Names{cp1251 + "1 135.bmp"}}},
         {"a sample number that writes an angle beside one that writes 0°",
-         folderOf("sample045_0.bmp", numbered("sample", {"045", "180"}, "_", ".bmp")), 1, {}, {}, {}, {}, "sample180_0.bmp"},
+         folderOf("sample045_0.bmp", numbered("sample", {"045", "180"}, "_", ".bmp")), 1, {}, {}, {}, "sample180_0.bmp"},
         {"zero-padded angles", folderOf("pol000.bmp", {"pol045.bmp", "pol090.bmp", "pol135.bmp"}), 1,
          {Names{"pol045.bmp"}, Names{"pol090.bmp"}, Names{"pol135.bmp"}}},
         {"hyphens beside hyphens", folderOf("plane-0.bmp", [] {
@@ -366,25 +371,25 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
              return n;
          }()),
          1, {Names{"plane-45.bmp"}, Names{"plane-90.bmp"}, Names{"plane-135.bmp"}}},
-        {"a hyphen the named 45° frame shows", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp"}), 1, {Names{"a-45.bmp"}, Names{"a-90.bmp"}, Names{}},
-         {}, {}, {{"", "a-45.bmp"}, {false, true}}},
-        {"a sign the named 135° frame shows", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp"}), 1,
-         {Names{}, Names{"a-90.bmp"}, Names{"a-45.bmp"}}, {}, {}, {{"", "", "", "a-45.bmp"}, {false, false, false, true}}},
-        // A writer of signs never writes -135: beside it, a "-45" named as the 135° frame is the
-        // 45° frame the refusal then says is named twice.
-        {"a -135 outweighs a sign the named 135° frame shows", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp", "a-135.bmp"}), 1,
-         {Names{"a-45.bmp"}, Names{"a-90.bmp"}, Names{"a-135.bmp"}}, {}, {}, {{"", "", "", "a-45.bmp"}, {false, false, false, true}}},
-        // Naming one frame leaves the hyphen as the folder writes it.
-        {"hyphens, the 90° frame named of another ending", folderOf("sphere-0.bmp", {"sphere-45.bmp", "sphere-135.bmp"}), 1,
-         {Names{"sphere-45.bmp"}, Names{}, Names{"sphere-135.bmp"}}, {}, {}, {{"", "", "sphere-90.BMP", ""}, {false, false, true, false}}},
-        {"hyphens, the 90° frame named elsewhere", folderOf("sphere-0.bmp", {"sphere-45.bmp", "sphere-135.bmp"}), 1,
-         {Names{"sphere-45.bmp"}, Names{}, Names{"sphere-135.bmp"}}, {}, {}, {{}, {false, false, true, false}}},
+        // The folder's names alone say how a "-" reads: a sign beside "-0", unless a "-135" stands there.
+        {"signs beside -0", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp"}), 1, {Names{}, Names{"a-90.bmp"}, Names{"a-45.bmp"}}},
+        {"a -135 makes them hyphens", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp", "a-135.bmp"}), 1,
+         {Names{"a-45.bmp"}, Names{"a-90.bmp"}, Names{"a-135.bmp"}}},
+        {"hyphens lacking -90", folderOf("sphere-0.bmp", {"sphere-45.bmp", "sphere-135.bmp"}), 1,
+         {Names{"sphere-45.bmp"}, Names{}, Names{"sphere-135.bmp"}}},
         {"hyphens after a number", folderOf("cell-3-0.bmp", {"cell-3-45.bmp", "cell-3-135.bmp"}), 1,
-         {Names{"cell-3-45.bmp"}, Names{}, Names{"cell-3-135.bmp"}}, {}, {}, {{}, {false, false, true, false}}},
+         {Names{"cell-3-45.bmp"}, Names{}, Names{"cell-3-135.bmp"}}},
         {"hyphens lacking -45", folderOf("sphere-0.bmp", {"sphere-90.bmp", "sphere-135.bmp"}), 1,
          {Names{}, Names{"sphere-90.bmp"}, Names{"sphere-135.bmp"}}},
-        {"hyphens lacking -135, the 135° frame named elsewhere", folderOf("sphere-0.bmp", {"sphere-45.bmp", "sphere-90.bmp"}), 1,
-         {Names{"sphere-45.bmp"}, Names{"sphere-90.bmp"}, Names{}}, {}, {}, {{}, {false, false, false, true}}},
+        {"signs lacking 45", folderOf("sphere-0.bmp", {"sphere-45.bmp", "sphere-90.bmp"}), 1,
+         {Names{}, Names{"sphere-90.bmp"}, Names{"sphere-45.bmp"}}},
+        {"a sign folder with 45 unsigned", folderOf("s-0.bmp", {"s45.bmp", "s-90.bmp", "s-45.bmp", "retake135.bmp"}), 1,
+         {Names{"s45.bmp"}, Names{"s-90.bmp"}, Names{"s-45.bmp"}}},
+        // A bitmap's type suffix in another letter case is the same name's.
+        {"a set saved with .BMP and .Bmp in part", folderOf("m_0.bmp", {"m_45.BMP", "m_90.Bmp", "m_135.bmp", "n_45.BMP"}), 1,
+         {Names{"m_45.BMP"}, Names{"m_90.Bmp"}, Names{"m_135.bmp"}}},
+        {"a set saved as .Bmp", folderOf("m_0.Bmp", {"m_45.Bmp", "m_90.Bmp", "m_135.Bmp"}), 1,
+         {Names{"m_45.Bmp"}, Names{"m_90.Bmp"}, Names{"m_135.Bmp"}}},
         // A camera take's ending: the frame synthesised as ".f0" beside a take ".f1".
         {"a synthesised frame beside one take", folderOf("plane_0_pol.f1", {"plane_45_pol.f1", "plane_90_pol.f1", "plane_135_pol.f0"}), 1,
          {Names{"plane_45_pol.f1"}, Names{"plane_90_pol.f1"}, Names{"plane_135_pol.f0"}}},
@@ -424,7 +429,7 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
         {"IMG numbering writes no angle", folderOf("IMG_0137.bmp", {"IMG_0138.bmp", "IMG_0139.bmp", "IMG_0140.bmp"}), 0},
     };
     for (const Case& c : cases) {
-        const SetFrames found = findSetFrames(c.entries, c.named);
+        const SetFrames found = findSetFrames(c.entries);
         EXPECT_EQ(found.readings.size(), c.readings) << c.what;
         EXPECT_EQ(found.frameOfAnother.empty() ? std::string() : found.frameOfAnother.front().file, c.frameOf) << c.what;
         if (!found.toldApart()) continue;
@@ -433,6 +438,53 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
             EXPECT_EQ(found.slots[k + 1].otherTake, c.otherTake[k]) << c.what << ", class " << k + 1;
             EXPECT_EQ(found.slots[k + 1].ofAnotherSet, c.ofAnotherSet[k]) << c.what << ", class " << k + 1;
         }
+    }
+}
+
+// The frame synth writes (".f0") is a take's only where the folder tells whose: the one take of the
+// set lacking that frame. Where several lack it, none takes it and the takes are said; a 0° frame
+// synth wrote goes with the one take lacking a 0° frame, whatever other takes are whole.
+TEST(SetFrameNames, ASynthesisedFrameIsTheOneTakeLackingItsOwn)
+{
+    const std::vector<std::string> take1 = {"p_0.f1", "p_45.f1", "p_90.f1"}, take2 = {"p_0.f2", "p_45.f2", "p_90.f2"};
+    const std::vector<std::string> whole2 = joined(take2, {"p_135.f2"});
+    struct Case {
+        const char* what;
+        std::string frame0;
+        std::vector<std::string> beside;
+        std::optional<std::string> take;
+        std::array<Names, 3> matching;
+        Names inDoubt = {};  // the 135° frame's synthesised file left in doubt
+        Names lacking = {};  // the takes said lacking it (the 135° frame's, or the 0° frame's)
+    };
+    const auto without = [](std::vector<std::string> names, const std::string& name) {
+        std::erase(names, name);
+        return names;
+    };
+    const Case cases[] = {
+        {"both takes lack 135°: take 2", "p_0.f2", joined(joined(take1, take2), {"p_135.f0"}), ".f2", {Names{"p_45.f2"}, Names{"p_90.f2"}, Names{}},
+         {"p_135.f0"}, {".f1", ".f2"}},
+        {"both takes lack 135°: take 1", "p_0.f1", joined(joined(take1, take2), {"p_135.f0"}), ".f1", {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{}},
+         {"p_135.f0"}, {".f1", ".f2"}},
+        {"take 1 alone lacks 135°", "p_0.f1", joined(joined(take1, whole2), {"p_135.f0"}), ".f1",
+         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f0"}}},
+        {"the whole take beside it keeps its own", "p_0.f2", joined(joined(take1, whole2), {"p_135.f0"}), ".f2",
+         {Names{"p_45.f2"}, Names{"p_90.f2"}, Names{"p_135.f2"}}},
+        {"three takes, two lacking 135°", "p_0.f1", joined(joined(take1, whole2), {"p_0.f3", "p_45.f3", "p_90.f3", "p_135.f0"}), ".f1",
+         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{}}, {"p_135.f0"}, {".f1", ".f3"}},
+        {"a synthesised 0° frame beside take 1 lacking its own and a whole take 2", "p_0.f0",
+         joined(without(joined(take1, {"p_135.f1"}), "p_0.f1"), whole2), ".f1", {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
+        {"a synthesised 0° frame beside two takes lacking theirs", "p_0.f0",
+         joined(without(joined(take1, {"p_135.f1"}), "p_0.f1"), without(whole2, "p_0.f2")), std::nullopt, {}, {}, {".f1", ".f2"}},
+        {"a synthesised 0° frame beside whole takes only", "p_0.f0", whole2, std::nullopt, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const SetFrames found = findSetFrames(folderOf(c.frame0, c.beside));
+        ASSERT_TRUE(found.toldApart()) << c.what;
+        EXPECT_EQ(found.take, c.take) << c.what;
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(found.slots[k + 1].matching, c.matching[k]) << c.what << ", class " << k + 1;
+        EXPECT_EQ(found.slots[3].synthesisedInDoubt, c.inDoubt) << c.what;
+        EXPECT_EQ(c.take ? found.slots[3].takesLacking : found.takesLackingZero, c.lacking) << c.what;
     }
 }
 

@@ -171,10 +171,16 @@ TEST(CliFoldersAsKept, ARealDoubtIsRefusedInWordsThatNameIt)
           "--f45 FILE"}},
         {"sets over a second angle", {"rot0_pol0.bmp", "rot45_pol0.bmp", "rot0_pol45.bmp", "rot0_pol90.bmp", "rot0_pol135.bmp"},
          {"rot0_pol0.bmp"}, {"more than one place", "rot45_pol0.bmp"}},
-        // Named as the 45° frame, a-45 says the "-" is a hyphen: the 135° frame is then a-135, not a-45.
-        {"a hyphen the option shows", {"a-0.bmp", "a-45.bmp", "a-90.bmp"}, {"a-0.bmp", "--f45", "a-45.bmp"},
-         {"no 135° frame found for a-0.bmp: a-45.bmp, whose name indicates 135°, is named for another frame; name the 135° frame "
+        // Beside "-0" without a "-135", "-45" is a sign's 135°: naming it as the 45° frame changes no
+        // reading, and a file is one frame of a set.
+        {"a hyphen an option names", {"a-0.bmp", "a-45.bmp", "a-90.bmp"}, {"a-0.bmp", "--f45", "a-45.bmp"},
+         {"--f45 a-45.bmp is the 135° frame found beside a-0.bmp as well: a file is one frame of a set; name the 135° frame "
           "with --f135 FILE"}},
+        {"hyphens lacking -135, the 135° frame named elsewhere", {"sphere-0.bmp", "sphere-45.bmp", "sphere-90.bmp", "X.bmp"},
+         {"sphere-0.bmp", "--f135", "X.bmp"},
+         {"no 45° frame of sphere-0.bmp's set found: sphere-45.bmp is sphere-0.bmp with 45° written after a hyphen, but the names "
+          "beside it read that \"-\" as the angle's sign", "--f45 FILE"},
+         {"no 90° frame"}},
         // A "-135" beside the "-0" is a hyphen's: sphere-135 is the 135° frame, only the 45° is lacking.
         {"hyphens lacking -45", {"sphere-0.bmp", "sphere-90.bmp", "sphere-135.bmp"}, {"sphere-0.bmp"},
          {"no 45° frame found for sphere-0.bmp", "--f45 FILE"}, {"135° written", "no 135° frame"}},
@@ -203,7 +209,6 @@ TEST(CliFoldersAsKept, NamingOneFrameLeavesTheOthersAsTheFolderWritesThem)
         {"the 90° frame of another ending", {"sphere-0.bmp", "sphere-45.bmp", "sphere-90.BMP", "sphere-135.bmp"}, {"--f90", "sphere-90.BMP"}},
         {"the 90° frame of another name", {"sphere-0.bmp", "sphere-45.bmp", "synth90.bmp", "sphere-135.bmp"}, {"--f90", "synth90.bmp"}},
         {"hyphens after a number", {"cell-3-0.bmp", "cell-3-45.bmp", "x90.bmp", "cell-3-135.bmp"}, {"--f90", "x90.bmp"}},
-        {"the 135° frame of another name", {"sphere-0.bmp", "sphere-45.bmp", "sphere-90.bmp", "X.bmp"}, {"--f135", "X.bmp"}},
     };
     int n = 0;
     for (const auto& row : rows) {

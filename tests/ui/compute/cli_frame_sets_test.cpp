@@ -195,7 +195,7 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_135.bmp", 60}},
          {"day_0.bmp"}, {},
          "error: no 90° frame found for day_0.bmp: no file of its size beside it has a name that indicates 90° (the search "
-         "reads names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); day_270.bmp and day_90°.bmp are "
+         "reads names ending in .bmp or .tga, in any letter case, or ST-6's .f or .F and a number); day_270.bmp and day_90°.bmp are "
          "named as that frame, but day_270.bmp is a folder and day_90°.bmp is a link to nothing; name the 90° frame with "
          "--f90 FILE\n",
          {{"day_90°.bmp", "gone.bmp", false}}, {"day_270.bmp"}},
@@ -214,17 +214,14 @@ TEST(CliFrameSets, AFrameOfTheSetIsFoundOrRefusedInWords)
          {{"q_0.bmp", 200}, {"q_45.bmp", 100}},
          {"q_0.bmp"}, {},
          "error: no 90° frame found for q_0.bmp: no file of its size beside it has a name that indicates 90° (the search reads "
-         "names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 90° frame with --f90 FILE\n"
+         "names ending in .bmp or .tga, in any letter case, or ST-6's .f or .F and a number); name the 90° frame with --f90 FILE\n"
          "error: no 135° frame found for q_0.bmp: no file of its size beside it has a name that indicates 135° (the search "
-         "reads names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 135° frame with --f135 "
+         "reads names ending in .bmp or .tga, in any letter case, or ST-6's .f or .F and a number); name the 135° frame with --f135 "
          "FILE\n"},
-        {"a set whose ending the search does not read",
-         {{"eve_0.bmp", 200}, {"eve_45.Bmp", 100}, {"eve_90.Bmp", 0}, {"eve_135.bmp", 60}},
-         {"eve_0.bmp"}, {},
-         "error: no 45° frame found for eve_0.bmp: no file of its size beside it has a name that indicates 45° (the search reads "
-         "names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 45° frame with --f45 FILE\n"
-         "error: no 90° frame found for eve_0.bmp: no file of its size beside it has a name that indicates 90° (the search reads "
-         "names ending in .bmp, .BMP, .tga, .TGA, or ST-6's .f or .F and a number); name the 90° frame with --f90 FILE\n"},
+        // A type suffix in another letter case is read as the frame reader reads it.
+        {"a set saved in part as .Bmp",
+         {{"eve_0.bmp", 200}, {"eve_45.Bmp", 100}, {"eve_90.BMP", 0}, {"eve_135.bmp", 60}},
+         {"eve_0.bmp"}, {"eve_0.bmp", "eve_45.Bmp", "eve_90.BMP", "eve_135.bmp"}, {}},
         {"another angle's frame given first",
          {{"day_0.bmp", 200}, {"day_45.bmp", 100}, {"day_90.bmp", 0}, {"day_135.bmp", 60}},
          {"day_45.bmp", "--f90", "day_90.bmp"}, {},
