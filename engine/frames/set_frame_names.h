@@ -33,7 +33,8 @@ struct NameReading {
 // degrees up to 360, read modulo 180); as frame numbers (no degree sign), 0 then 1, 2, 3, or 1
 // then 2, 3, 4 ("img-1" and "img-2" too, a "-" both names have being a separator there).
 // A "-" both numbers have is read both ways, the hyphen reading writing "-45" as 45°. Names are
-// compared without a camera ending (".f0", ".f1": the take), which the search leaves out as well.
+// compared without a camera ending (".f0", ".f1": the take), which the search leaves out as well,
+// and with a ".bmp" or ".tga" suffix in any letter case (".BMP" is the same format's).
 struct NameMatch {
     NameReading reading;
     int angleClass = 0;
@@ -97,7 +98,8 @@ struct SetFrames {
     bool toldApart() const { return readings.size() == 1 && frameOfAnother.empty(); }
     // The camera take whose frames make the set (empty for names without a camera ending): the 0°
     // frame's, or where that is one synth wrote (".f0"), the one take of the set lacking a 0°
-    // frame; none where not one lacks it (`takesLackingZero` says which do).
+    // frame (".f0" itself where the folder holds no other take); none where not one lacks it
+    // (`takesLackingZero` says which do). Set only where the set is told apart.
     std::optional<std::string> take;
     std::vector<std::string> takesLackingZero;
     // Per angle class (1..3; class 0 stays empty); sought only where the set is told apart.
