@@ -167,6 +167,14 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
                     std::to_string(o.ObjectHeight) + ", " + std::to_string(o.ObjectBitsPerPixel) + " бит на пиксель.";
         return out;
     }
+    // Every reader of the object's frames reads all its slots by one format: a frame of another
+    // kind beside frames already held would be read through theirs.
+    if (const auto held = frameKindConflict(frame, o, s)) {
+        out.frameKind = frameKindOf(frame);
+        out.objectKind = *held;
+        out.error = frameKindRefusal(name, out.frameKind, out.objectKind);
+        return out;
+    }
     const std::size_t i = static_cast<std::size_t>(s - 1);
     const bool subtract = !first && reloadSubtracts(o, s) && frame.objectBitsPerPixel == 24 &&
                           (frame.format == FrameFormat::BM || frame.format == FrameFormat::BA);

@@ -48,6 +48,8 @@ struct FrameLoadOutcome {
     bool loaded = false;
     std::string error;          // why nothing was loaded (message for the user)
     bool formatFault = false;   // the file was read but is not a frame the readers know
+    // A frame refused for its kind beside the object's frames of another: both kinds (else None).
+    FrameKind frameKind = FrameKind::None, objectKind = FrameKind::None;
     int slot = 0;
     bool firstFrame = false;
     bool subtracted = false;    // the file was subtracted as a background

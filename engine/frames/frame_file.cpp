@@ -3,6 +3,7 @@
 #include <cctype>
 #include <new>
 
+#include "engine/compute/grey_conversion.h"
 #include "engine/core/input_file.h"
 #include "engine/core/memory_need.h"
 #include "engine/frames/frame_text.h"
@@ -183,6 +184,68 @@ bool frameFitsObject(const ParsedFrame& frame, const ImageObject& o)
     return o.ObjectWidth == frame.width && o.ObjectHeight == frame.height && o.ObjectBitsPerPixel == frame.objectBitsPerPixel;
 }
 
+FrameKind frameKindOf(const FrameStore& s)
+{
+    // The file format, and how the grey conversion reads its values.
+    const FrameReading reading = frameReading(s);
+    const auto pick = [reading](FrameKind palette, FrameKind colour, FrameKind grey) {
+        switch (reading) {
+        case FrameReading::Palette: return palette;
+        case FrameReading::TrueColour: return colour;
+        case FrameReading::Grey8: return grey;
+        default: return FrameKind::None;
+        }
+    };
+    switch (s.format) {
+    case FrameFormat::BM:
+    case FrameFormat::BA: return pick(FrameKind::PaletteBitmap, FrameKind::ColourBitmap, FrameKind::None);
+    case FrameFormat::TG: return pick(FrameKind::PaletteTarga, FrameKind::ColourTarga, FrameKind::GreyTarga);
+    case FrameFormat::ST: return reading == FrameReading::Value16 ? FrameKind::Camera16 : FrameKind::None;
+    case FrameFormat::None: break;
+    }
+    return FrameKind::None;
+}
+
+FrameKind frameKindOf(const ParsedFrame& p)
+{
+    FrameStore s;  // the store as the frame's read would leave it
+    s.format = p.format;
+    s.bitsPerPixel = p.objectBitsPerPixel;
+    s.tgaImageType = p.tgaImageType;
+    return frameKindOf(s);
+}
+
+std::string frameKindText(FrameKind kind)
+{
+    switch (kind) {
+    case FrameKind::PaletteBitmap: return "8-разрядный bmp с палитрой";
+    case FrameKind::ColourBitmap: return "24-разрядный bmp";
+    case FrameKind::PaletteTarga: return "Targa с палитрой";
+    case FrameKind::ColourTarga: return "24-разрядный Targa";
+    case FrameKind::GreyTarga: return "Targa в оттенках серого";
+    case FrameKind::Camera16: return "ST-6";
+    case FrameKind::None: break;
+    }
+    return "неизвестный формат";
+}
+
+std::optional<FrameKind> frameKindConflict(const ParsedFrame& frame, const ImageObject& o, int slot)
+{
+    bool others = false;
+    for (int k = 1; k <= kFrameSlots; ++k) others |= k != slot && o.frames.hasSlot(k);
+    if (!others) return std::nullopt;
+    const FrameKind held = frameKindOf(o.frames);
+    if (held == frameKindOf(frame)) return std::nullopt;
+    return held;
+}
+
+std::string frameKindRefusal(const std::string& name, FrameKind frame, FrameKind object)
+{
+    return "Файл " + name + " не может быть загружен: формат кадра - " + frameKindText(frame) +
+           ", а формат кадров объекта - " + frameKindText(object) +
+           ". Кадры объекта читаются в одном формате: сохраните кадр в формате остальных.";
+}
+
 Result<void> readFramePixels(const ByteReader& f, const ParsedFrame& p, const std::string& name, ImageObject& o,
                              int slot, bool subtract, Progress* progress)
 {
@@ -214,8 +277,31 @@ std::string reductionText(double f, char sep, const char* lead, const char* oneT
 
 }  // namespace
 
+namespace {
+
+FrameExamination examineFrameFile(const ByteReader& f, const std::string& name, const ImageObject* object,
+                                  bool wantPreview, char sep);
+
+}  // namespace
+
 FrameExamination examineFrame(const ByteReader& f, const std::string& name, const ImageObject* object,
-                              bool wantPreview, char sep)
+                              bool wantPreview, char sep, int slot)
+{
+    FrameExamination e = examineFrameFile(f, name, object, wantPreview, sep);
+    // A frame the object's others would be read through the format of is not opened: the note
+    // says why, as the load would.
+    if (object && e.frame && e.openAllowed())
+        if (const auto held = frameKindConflict(*e.frame, *object, slot)) {
+            e.error = frameKindRefusal(name, frameKindOf(*e.frame), *held);
+            e.note = e.error;
+        }
+    return e;
+}
+
+namespace {
+
+FrameExamination examineFrameFile(const ByteReader& f, const std::string& name, const ImageObject* object,
+                                  bool wantPreview, char sep)
 {
     FrameExamination e;
     const FrameFormatGuess g = guessFrameFormat(name, f);
@@ -350,5 +436,7 @@ FrameExamination examineFrame(const ByteReader& f, const std::string& name, cons
     }
     return e;
 }
+
+}  // namespace
 
 }  // namespace sv

@@ -63,6 +63,29 @@ Result<void> readFramePixels(const ByteReader& file, const ParsedFrame& frame, c
 // Whether a frame fits an object that already has frames: same size and same depth.
 bool frameFitsObject(const ParsedFrame& frame, const ImageObject& object);
 
+// How a frame's values are read, with the file format that holds them. An object's store keeps
+// one format for all its slots, and everything that reads the frames (the grey levels, the shift
+// tools, the synthesis and its read-back, the descriptions, the background subtraction, the
+// synthesis offer) reads every slot through it: the frames of one object are of one kind.
+enum class FrameKind : std::uint8_t {
+    None,
+    PaletteBitmap,  // 8-bit bitmap: palette indices
+    ColourBitmap,   // 24-bit bitmap: true colour
+    PaletteTarga,   // colour-mapped Targa: palette indices
+    ColourTarga,    // true-colour Targa
+    GreyTarga,      // grey Targa: grey levels
+    Camera16,       // ST-6: 16-bit values
+};
+FrameKind frameKindOf(const ParsedFrame& frame);
+FrameKind frameKindOf(const FrameStore& store);  // the kind of the frames the store holds
+// The kind in the words of a message: "8-разрядный bmp с палитрой" …
+std::string frameKindText(FrameKind kind);
+// The kind of the frames the object holds in its other slots, where a frame of another kind would
+// go into `slot` beside them (a reload of the only slot that holds a frame is no conflict).
+std::optional<FrameKind> frameKindConflict(const ParsedFrame& frame, const ImageObject& object, int slot);
+// Why such a frame is not loaded, naming the file and both kinds.
+std::string frameKindRefusal(const std::string& fileName, FrameKind frame, FrameKind object);
+
 // What the open dialog shows for a file.
 struct FrameExamination {
     FrameFormat format = FrameFormat::None;
@@ -83,8 +106,9 @@ struct FrameExamination {
     bool openAllowed() const { return error.empty() && !sizeMismatch; }
 };
 // `object` is the current object when it already has a frame (size and depth to match), or null
-// for its first frame. Changes nothing.
+// for its first frame; `slot` the slot the file would fill (0: none named), whose frame may be of
+// another kind when the object has no other. Changes nothing.
 FrameExamination examineFrame(const ByteReader& file, const std::string& fileName, const ImageObject* object,
-                              bool wantPreview, char decimalSeparator);
+                              bool wantPreview, char decimalSeparator, int slot = 0);
 
 }  // namespace sv

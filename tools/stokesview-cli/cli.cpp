@@ -9,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "engine/core/text_file.h"
 #include "engine/core/accepted_ranges.h"
@@ -538,11 +539,34 @@ Result<void> loadOne(Session& s, const fs::path& path)
 {
     const auto out = loadFrameIntoActiveSlot(s, s.CurrentObject, path, false, {});
     noteObjectNeed(s.current());
-    if (!out.loaded) return fail(path.string() + ": " + out.error);
+    if (!out.loaded) return fail(frameLoadRefusal(path.string(), out));
     return {};
 }
 
+// A kind of frame as one file of it ("a grey Targa") and as several ("grey Targa files").
+std::pair<const char*, const char*> kindWords(FrameKind kind)
+{
+    switch (kind) {
+    case FrameKind::PaletteBitmap: return {"an 8-bit palette bitmap", "8-bit palette bitmaps"};
+    case FrameKind::ColourBitmap: return {"a 24-bit bitmap", "24-bit bitmaps"};
+    case FrameKind::PaletteTarga: return {"a colour-mapped Targa", "colour-mapped Targa files"};
+    case FrameKind::ColourTarga: return {"a true-colour Targa", "true-colour Targa files"};
+    case FrameKind::GreyTarga: return {"a grey Targa", "grey Targa files"};
+    case FrameKind::Camera16: return {"an ST-6 file", "ST-6 files"};
+    case FrameKind::None: break;
+    }
+    return {"a frame of an unknown kind", "frames of an unknown kind"};
+}
+
 }  // namespace
+
+std::string frameLoadRefusal(const std::string& path, const FrameLoadOutcome& out)
+{
+    if (out.frameKind == FrameKind::None) return path + ": " + out.error;
+    return path + " is " + kindWords(out.frameKind).first + " and the frames read before it are " +
+           kindWords(out.objectKind).second +
+           ": the frames of a set are read in one format, and this one would be read as theirs; save it as they are saved";
+}
 
 std::string plainFrameOption(int slot) { return "--f" + std::to_string(slotAngle(slot)); }
 

@@ -543,8 +543,9 @@ void Form_Open::showExamination(const QString& name)
         return;
     }
     const bool hasFrame = object().FirstLoadedFrame != 0;
+    // The file is for the slot the load command fills, which may hold the object's only frame.
     exam_ = sv::examineFrame(sv::ByteReader(*bytes), ss(name), hasFrame ? &object() : nullptr,
-                             Check1->isChecked(), session_.DecimalSeparator);
+                             Check1->isChecked(), session_.DecimalSeparator, object().ObjectActiveFrame);
     const sv::FrameExamination& e = exam_;
     if (e.clearSilently) {
         Text4->clear();
