@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/app/session.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/text_file.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
@@ -241,7 +242,8 @@ Result<NetworkSettings> resolvedNetworkProject(const Session& session)
                 return fail("Проект не сохранён: файл " + written + " объекта № " + std::to_string(n) +
                             " не найден ни по этому пути, ни в папке проекта " + pathText(file.filename()) + ".");
             const fs::path whole = fs::absolute(found, ec);
-            written = pathText((ec ? found : whole).lexically_normal());
+            // In text, as every project path is (a name kept in the code page's bytes too).
+            written = wholeTextToUtf8(pathText((ec ? found : whole).lexically_normal()));
         }
     return project;
 }

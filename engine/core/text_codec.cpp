@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace sv {
 namespace {
@@ -133,6 +134,24 @@ std::string cp1251ToUtf8(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size() * 2);
     for (char b : bytes) appendUtf8(out, cp1251Char(static_cast<unsigned char>(b)));
+    return out;
+}
+
+std::optional<std::string> utf8ToCp1251(std::string_view text)
+{
+    const std::u32string chars = decodeUtf8Lenient(text);
+    std::string out;
+    out.reserve(chars.size());
+    for (const char32_t c : chars) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        int b = 0x80;
+        while (b <= 0xFF && cp1251Char(static_cast<unsigned char>(b)) != c) ++b;
+        if (b > 0xFF) return std::nullopt;
+        out.push_back(static_cast<char>(b));
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 // Text of the program's own files (settings, tips, localization) may come as UTF-8 or as
 // Windows-1251, the code page the files were written in on Russian systems. Inside the program all
 // text is UTF-8; these helpers bring file bytes to it.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ Utf8Census utf8Census(std::string_view bytes);
 
 // Windows-1251 bytes to UTF-8. The one unassigned code, 0x98, becomes U+0098.
 std::string cp1251ToUtf8(std::string_view bytes);
+
+// The Windows-1251 bytes of a UTF-8 text, when the code page holds every character of it. A text
+// cp1251ToUtf8 gave comes back as the very bytes it was made from.
+std::optional<std::string> utf8ToCp1251(std::string_view text);
 
 // A short text read as one piece (a file name) to UTF-8: kept where all of it is well-formed UTF-8,
 // else read as Windows-1251 from end to end. A name in the single-byte code page then keeps every

@@ -5,6 +5,7 @@
 
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_text.h"
+#include "engine/frames/palette_indices.h"
 #include "engine/model/frame_store.h"
 
 namespace sv {
@@ -157,6 +158,18 @@ Result<void> checkBmpReadable(const BmpHeader& h, const std::string& name)
                                           " байт, а для " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                                           " пикселей нужно не меньше " + std::to_string(need) + "."));
     return {};
+}
+
+Result<void> checkBmpIndices(const ByteReader& f, const BmpHeader& h, const std::string& name)
+{
+    if (h.bitsPerPixel != 8) return {};
+    const int entries = h.paletteEntryCount();
+    if (entries >= 256) return {};
+    const IndexRange used = indexRange(f.data() + h.dataOffset, h.width, h.height, static_cast<std::size_t>(h.rowLength()));
+    if (used.highest < entries) return {};
+    return fail(frameFault(name, "пиксели ссылаются на цвет с индексом " + std::to_string(used.highest) + ", а в палитре файла " +
+                                      std::to_string(entries) + pickForm(entries, " цвет", " цвета", " цветов") +
+                                      (entries == 1 ? " (индекс 0)." : " (индексы 0.." + std::to_string(entries - 1) + ").")));
 }
 
 std::string bmpCompressionText(std::uint32_t code, bool note)
@@ -314,6 +327,7 @@ Result<void> readBmpPixels(const ByteReader& f, const BmpHeader& h, const std::s
                            int slot, bool subtract, Progress* progress)
 {
     if (auto ok = checkBmpReadable(h, name); !ok) return ok;
+    if (auto ok = checkBmpIndices(f, h, name); !ok) return ok;
     if (slot < 1 || slot > kFrameSlots) return fail(frameFault(name, "неверный номер кадра."));
     if (store.width != h.width || store.height != h.height)
         return fail(frameFault(name, "размер " + std::to_string(h.width) + " x " + std::to_string(h.height) +

@@ -61,6 +61,10 @@ std::string bmpSizeCaption(const BmpHeader& h);
 // The note shown for depths other than 8 and 24 (may be empty).
 std::string bmpDepthNote(const BmpHeader& h);
 
+// An 8-bit file whose pixels use a colour index beyond the entries its palette holds is refused
+// (such a pixel has no colour its writer gave it). Requires a file checkBmpReadable passed.
+Result<void> checkBmpIndices(const ByteReader& file, const BmpHeader& h, const std::string& fileName);
+
 // Palette of an 8-bit file: the entries the file holds, the others black.
 Palette readBmpPalette(const ByteReader& file, const BmpHeader& h);
 PaletteStrip bmpPaletteStrip(const BmpHeader& h, const Palette& p);

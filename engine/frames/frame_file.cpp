@@ -123,6 +123,7 @@ Result<ParsedFrame> parseFrameImpl(const ByteReader& f, const std::string& name)
         auto h = parseBmpHeader(f, name);
         if (!h) return fail(h.error());
         if (auto ok = checkBmpReadable(*h, name); !ok) return fail(ok.error());
+        if (auto ok = checkBmpIndices(f, *h, name); !ok) return fail(ok.error());
         p.width = h->width;
         p.height = h->height;
         p.objectBitsPerPixel = h->bitsPerPixel;
@@ -133,6 +134,7 @@ Result<ParsedFrame> parseFrameImpl(const ByteReader& f, const std::string& name)
         auto h = parseTgaHeader(f, name);
         if (!h) return fail(h.error());
         if (auto ok = checkTgaReadable(*h, name); !ok) return fail(ok.error());
+        if (auto ok = checkTgaIndices(f, *h, name); !ok) return fail(ok.error());
         p.width = h->width;
         p.height = h->height;
         p.objectBitsPerPixel = h->objectBitsPerPixel();
@@ -336,7 +338,8 @@ FrameExamination examineFrameFile(const ByteReader& f, const std::string& name, 
         e.description = describeBmp(*h);
         e.sizeCaption = bmpSizeCaption(*h);
         fitCheck(h->width, h->height, h->bitsPerPixel);
-        const auto readable = checkBmpReadable(*h, name);
+        Result<void> readable = checkBmpReadable(*h, name);
+        if (readable) readable = checkBmpIndices(f, *h, name);
         if (h->bitsPerPixel == 8) e.strip = bmpPaletteStrip(*h, readBmpPalette(f, *h));
         if ((h->bitsPerPixel == 8 || h->bitsPerPixel == 24) && h->compression != 0) {
             e.messageBox = readable.error();
@@ -380,7 +383,8 @@ FrameExamination examineFrameFile(const ByteReader& f, const std::string& name, 
         const Palette pal = readTgaPalette(f, *h);
         if (h->imageType == 1 || h->imageType == 9 || h->imageType == 3 || h->imageType == 11)
             e.strip = tgaPaletteStrip(*h, pal);
-        const auto readable = checkTgaReadable(*h, name);
+        Result<void> readable = checkTgaReadable(*h, name);
+        if (readable) readable = checkTgaIndices(f, *h, name);
         if (h->imageType > 3) {
             e.previewNote = "Изображение со сжатием не поддерживается";
             e.note = "Используется сжатие";

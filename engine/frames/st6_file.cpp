@@ -65,17 +65,44 @@ HeaderLines splitHeader(const ByteReader& f)
     return out;
 }
 
+bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// A header line's key and value, split at its first "=": the camera writes "Key = Value", other
+// writers "Key=Value", "Key =Value" or "Key= Value"; the blanks around the sign are none of the
+// key's or the value's. A line without a sign is its own key, with an empty value.
 std::pair<std::string, std::string> splitKey(const std::string& line)
 {
-    const auto p = line.find(" =");
-    if (p == std::string::npos) {
-        // Other writers put no blanks around the sign ("Height=120"): the same key and value.
-        const auto q = line.find('=');
-        if (q == std::string::npos || q == 0) return {line, {}};
-        return {line.substr(0, q), line.substr(q + 1)};
+    const auto q = line.find('=');
+    std::string key = q == std::string::npos || q == 0 ? line : line.substr(0, q);
+    std::size_t b = 0, e = key.size();
+    while (b < e && isBlankOrTab(key[b])) ++b;
+    while (e > b && isBlankOrTab(key[e - 1])) --e;
+    key = key.substr(b, e - b);
+    if (q == std::string::npos || q == 0) return {key, {}};
+    std::size_t v = q + 1;
+    while (v < line.size() && isBlankOrTab(line[v])) ++v;
+    return {key, line.substr(v)};
+}
+
+// A message's words for a header line: the line as it stands, quoted.
+std::string headerLineText(const std::string& line) { return "строка заголовка «" + quotedHeaderLine(line) + "»"; }
+
+// For a key the header lacks: the first line before "End" that begins with the key's name in any
+// case, blanks before it aside (a line the reader could not take as the key: "Width: 160",
+// "WIDTH = 160"), as words to add to the refusal; empty when there is none.
+std::string unreadKeyLine(const std::vector<std::string>& lines, std::string_view key)
+{
+    for (const std::string& line : lines) {
+        if (line.rfind("End", 0) == 0) break;
+        std::size_t b = 0;
+        while (b < line.size() && isBlankOrTab(line[b])) ++b;
+        if (line.size() - b < key.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < key.size() && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(line[b + i])) == std::tolower(static_cast<unsigned char>(key[i]));
+        if (same) return " Не читается " + headerLineText(line) + ": ключ и значение пишутся как «" + std::string(key) + " = значение».";
     }
-    std::string value = p + 3 <= line.size() ? line.substr(p + 3) : std::string();
-    return {line.substr(0, p), value};
+    return {};
 }
 
 bool parseInteger(const std::string& text, long long& out)
@@ -209,56 +236,61 @@ Result<St6Header> parseSt6Header(const ByteReader& f, const std::string& name)
     if (!hl.complete) return fail(frameFault(name, "в заголовке ST-6 нет строки End в пределах первых 2048 байт."));
     bool haveWidth = false, haveHeight = false;
     std::string bad;
+    // The line being read, and the ones that gave the size: a refusal quotes the line it could not
+    // read.
+    const std::string* current = nullptr;
+    std::string widthLine, heightLine;
+    auto outOfRange = [&] { bad = headerLineText(*current) + ": значение вне допустимого диапазона."; };
     // A number too large to hold (beyond a double, as 1e400 is) is refused as one beyond the field's
     // range is; one not 0 but too small to hold in the field (1e-400, or 1e-50 for a single) would
     // be kept as 0, and is refused too. Whole-number fields round small numbers to 0 as they are.
-    auto int16 = [&](const std::string& key, const std::string& v, std::int16_t& out) {
+    auto int16 = [&](const std::string& v, std::int16_t& out) {
         const St6Number read = st6LeadingNumberRead(v);
         const long long n = read.tooLarge ? 1LL << 40 : roundNearestEven(read.value);
-        if (n < -32768 || n > 32767) bad = "значение " + key + " = " + v + " вне допустимого диапазона.";
+        if (n < -32768 || n > 32767) outOfRange();
         else out = static_cast<std::int16_t>(n);
     };
-    auto int32 = [&](const std::string& key, const std::string& v, std::int32_t& out) {
+    auto int32 = [&](const std::string& v, std::int32_t& out) {
         const St6Number read = st6LeadingNumberRead(v);
         const double d = read.tooLarge ? HUGE_VAL : std::nearbyint(read.value);
-        if (d < -2147483648.0 || d > 2147483647.0) bad = "значение " + key + " = " + v + " вне допустимого диапазона.";
+        if (d < -2147483648.0 || d > 2147483647.0) outOfRange();
         else out = static_cast<std::int32_t>(d);
     };
-    auto single = [&](const std::string& key, const std::string& v, float& out) {
+    auto single = [&](const std::string& v, float& out) {
         const St6Number read = st6LeadingNumberRead(v);
         const double d = read.value;
         const bool tooSmall = read.tooSmall || (d != 0.0 && static_cast<float>(d) == 0.0f);
-        if (read.tooLarge || tooSmall || std::fabs(d) > std::numeric_limits<float>::max())
-            bad = "значение " + key + " = " + v + " вне допустимого диапазона.";
+        if (read.tooLarge || tooSmall || std::fabs(d) > std::numeric_limits<float>::max()) outOfRange();
         else out = static_cast<float>(d);
     };
     for (const std::string& line : hl.lines) {
         if (line.rfind("End", 0) == 0) break;
         auto [key, v] = splitKey(line);
         h.entries.emplace_back(key, v);
-        if (key == "File_version") int16(key, v, h.fileVersion);
-        else if (key == "Data_version") int16(key, v, h.dataVersion);
-        else if (key == "Exposure") single(key, v, h.exposure);
-        else if (key == "Focal_length") single(key, v, h.focalLength);
-        else if (key == "Aperture") single(key, v, h.aperture);
-        else if (key == "Response_factor") single(key, v, h.responseFactor);
+        current = &line;
+        if (key == "File_version") int16(v, h.fileVersion);
+        else if (key == "Data_version") int16(v, h.dataVersion);
+        else if (key == "Exposure") single(v, h.exposure);
+        else if (key == "Focal_length") single(v, h.focalLength);
+        else if (key == "Aperture") single(v, h.aperture);
+        else if (key == "Response_factor") single(v, h.responseFactor);
         else if (key == "Note") h.note = v;
-        else if (key == "Background") int32(key, v, h.background);
-        else if (key == "Range") single(key, v, h.range);
-        else if (key == "Width") { int32(key, v, h.width); haveWidth = true; }
-        else if (key == "Height") { int32(key, v, h.height); haveHeight = true; }
-        else if (key == "Date") { if (!parseDate(v, h.date)) bad = "значение Date = " + v + " не является датой."; }
-        else if (key == "Time") { if (!parseTime(v, h.time)) bad = "значение Time = " + v + " не является временем."; }
-        else if (key == "Exposure_state") single(key, v, h.exposureState);
-        else if (key == "Temperature") single(key, v, h.temperature);
-        else if (key == "Number_exposures") int16(key, v, h.numberExposures);
-        else if (key == "Each_exposure") single(key, v, h.eachExposure);
+        else if (key == "Background") int32(v, h.background);
+        else if (key == "Range") single(v, h.range);
+        else if (key == "Width") { int32(v, h.width); haveWidth = true; widthLine = line; }
+        else if (key == "Height") { int32(v, h.height); haveHeight = true; heightLine = line; }
+        else if (key == "Date") { if (!parseDate(v, h.date)) bad = headerLineText(line) + ": значение не является датой."; }
+        else if (key == "Time") { if (!parseTime(v, h.time)) bad = headerLineText(line) + ": значение не является временем."; }
+        else if (key == "Exposure_state") single(v, h.exposureState);
+        else if (key == "Temperature") single(v, h.temperature);
+        else if (key == "Number_exposures") int16(v, h.numberExposures);
+        else if (key == "Each_exposure") single(v, h.eachExposure);
         else if (key == "History") h.history = v;
         else if (key == "Observer") h.observer = v;
-        else if (key == "X_pixel_size") single(key, v, h.xPixelSize);
-        else if (key == "Y_pixel_size") single(key, v, h.yPixelSize);
-        else if (key == "Pedestal") single(key, v, h.pedestal);
-        else if (key == "E_gain") single(key, v, h.eGain);
+        else if (key == "X_pixel_size") single(v, h.xPixelSize);
+        else if (key == "Y_pixel_size") single(v, h.yPixelSize);
+        else if (key == "Pedestal") single(v, h.pedestal);
+        else if (key == "E_gain") single(v, h.eGain);
         else if (key == "User_1") h.user1 = v;
         else if (key == "User_2") h.user2 = v;
         else if (key == "User_3") h.user3 = v;
@@ -266,17 +298,19 @@ Result<St6Header> parseSt6Header(const ByteReader& f, const std::string& name)
         else if (key == "Filter") h.filter = v;
         else if (key == "Readout_mode") {
             long long n = 0;
-            if (!parseInteger(v, n) || n < -32768 || n > 32767) bad = "значение Readout_mode = " + v + " не является целым числом.";
+            if (!parseInteger(v, n) || n < -32768 || n > 32767) bad = headerLineText(line) + ": значение не является целым числом.";
             else h.readoutMode = static_cast<std::int16_t>(n);
         }
         if (!bad.empty()) return fail(frameFault(name, bad));
     }
-    if (!haveWidth) return fail(frameFault(name, "в заголовке ST-6 нет ключа Width."));
-    if (!haveHeight) return fail(frameFault(name, "в заголовке ST-6 нет ключа Height."));
+    if (!haveWidth) return fail(frameFault(name, "в заголовке ST-6 нет ключа Width." + unreadKeyLine(hl.lines, "Width")));
+    if (!haveHeight) return fail(frameFault(name, "в заголовке ST-6 нет ключа Height." + unreadKeyLine(hl.lines, "Height")));
     if (h.width < 1 || h.width > kMaxFrameSide)
-        return fail(frameFault(name, "ширина изображения " + std::to_string(h.width) + " вне допустимого диапазона 1..32768."));
+        return fail(frameFault(name, "ширина изображения " + std::to_string(h.width) + " вне допустимого диапазона 1..32768 (" +
+                                          headerLineText(widthLine) + ")."));
     if (h.height < 1 || h.height > kMaxFrameSide)
-        return fail(frameFault(name, "высота изображения " + std::to_string(h.height) + " вне допустимого диапазона 1..32768."));
+        return fail(frameFault(name, "высота изображения " + std::to_string(h.height) + " вне допустимого диапазона 1..32768 (" +
+                                          headerLineText(heightLine) + ")."));
     return h;
 }
 

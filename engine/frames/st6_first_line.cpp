@@ -22,6 +22,8 @@ std::string st6FirstLine(const ByteReader& f)
 
 bool isSt6PlainImageLine(std::string_view line)
 {
+    // Blanks and tabs a writer left at the line's end say nothing.
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     constexpr std::string_view head = "ST-", tail = " Image";
     if (line.size() <= head.size() + tail.size() || !line.starts_with(head) || !line.ends_with(tail)) return false;
     const std::string_view camera = line.substr(head.size(), line.size() - head.size() - tail.size());

@@ -13,7 +13,8 @@ namespace sv {
 // (UTF-8 where it is, else the Windows code page).
 std::string st6FirstLine(const ByteReader& file);
 
-// Whether a first line is a plain image's: "ST-", a camera name of letters and digits, " Image".
+// Whether a first line is a plain image's: "ST-", a camera name of letters and digits, " Image",
+// and perhaps blanks or tabs after it.
 bool isSt6PlainImageLine(std::string_view line);
 
 // A line as a message quotes it: control characters written as \xNN, so that none vanishes or

@@ -4,6 +4,7 @@
 
 #include "engine/core/parallel.h"
 #include "engine/frames/frame_text.h"
+#include "engine/frames/palette_indices.h"
 #include "engine/model/frame_store.h"
 
 namespace sv {
@@ -102,6 +103,24 @@ Result<void> checkTgaReadable(const TgaHeader& h, const std::string& name)
                                           std::to_string(h.fileLength > h.pixelOffset() ? h.fileLength - h.pixelOffset() : 0) +
                                           "."));
     return {};
+}
+
+Result<void> checkTgaIndices(const ByteReader& f, const TgaHeader& h, const std::string& name)
+{
+    if (h.imageType != 1) return {};
+    const int first = h.colorMapStart, count = h.colorMapLength;
+    if (first == 0 && count >= 256) return {};
+    const IndexRange used = indexRange(f.data() + h.pixelOffset(), h.width, h.height, static_cast<std::size_t>(h.width));
+    const int last = first + count - 1;
+    if (count > 0 && used.lowest >= first && used.highest <= last) return {};
+    const int outside = count > 0 && used.lowest >= first ? used.highest : used.lowest;
+    const std::string map = count == 0 ? "карта цветов файла пуста."
+                                       : "карта цветов файла содержит " + std::to_string(count) +
+                                             pickForm(count, " элемент", " элемента", " элементов") +
+                                             (count == 1 ? " с индексом " + std::to_string(first)
+                                                         : " с индексами " + std::to_string(first) + ".." + std::to_string(last)) +
+                                             ".";
+    return fail(frameFault(name, "пиксели ссылаются на цвет с индексом " + std::to_string(outside) + ", а " + map));
 }
 
 std::vector<std::string> describeTga(const TgaHeader& h)
@@ -263,6 +282,7 @@ Result<void> readTgaPixels(const ByteReader& f, const TgaHeader& h, const std::s
                            Progress* progress)
 {
     if (auto ok = checkTgaReadable(h, name); !ok) return ok;
+    if (auto ok = checkTgaIndices(f, h, name); !ok) return ok;
     if (slot < 1 || slot > kFrameSlots) return fail(frameFault(name, "неверный номер кадра."));
     if (store.width != h.width || store.height != h.height)
         return fail(frameFault(name, "размер " + std::to_string(h.width) + " x " + std::to_string(h.height) +

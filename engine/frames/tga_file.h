@@ -49,6 +49,9 @@ Result<TgaHeader> parseTgaHeader(const ByteReader& file, const std::string& file
 // Whether the pixels can be read: types 1, 2, 3 uncompressed, rows from the left, an origin that
 // matches the row order, a depth of 8 bits (24 or 32 for true colour), data inside the file.
 Result<void> checkTgaReadable(const TgaHeader& h, const std::string& fileName);
+// A colour-mapped file whose pixels use an index outside its colour map (before its first entry or
+// past its last) is refused. Requires a file checkTgaReadable passed.
+Result<void> checkTgaIndices(const ByteReader& file, const TgaHeader& h, const std::string& fileName);
 
 std::vector<std::string> describeTga(const TgaHeader& h);
 std::string tgaSizeCaption(const TgaHeader& h);  // "W x H"

@@ -839,15 +839,35 @@ ProjectReadOutcome readProjectFile(const std::filesystem::path& path, const Netw
     return out;
 }
 
+namespace {
+
+// The file a path of the project names, if it is there: by the path's text, and by the bytes the
+// project may have written it in. A project written on a Russian system holds its names in the
+// Windows code page, and frames copied from there keep those very bytes as their names; the reader
+// has turned the line into text, which the code page gives back byte for byte.
+std::optional<std::filesystem::path> existingFile(const std::string& text, const std::filesystem::path& folder = {})
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path asText = folder / fs::u8path(text);
+    if (fs::is_regular_file(asText, ec)) return asText;
+    const std::optional<std::string> bytes = utf8ToCp1251(text);
+    if (!bytes || *bytes == text) return std::nullopt;
+    const fs::path asBytes = folder / fs::path(*bytes);
+    if (fs::is_regular_file(asBytes, ec)) return asBytes;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::filesystem::path resolveProjectFramePath(const std::string& written, const std::filesystem::path& projectFolder)
 {
     namespace fs = std::filesystem;
     std::string native = written;
-    std::error_code ec;
-    if (fs::is_regular_file(fs::u8path(native), ec)) return fs::u8path(native);
+    if (auto f = existingFile(native)) return *f;
     for (char& c : native)
         if (c == '\\') c = '/';
-    if (fs::is_regular_file(fs::u8path(native), ec)) return fs::u8path(native);
+    if (auto f = existingFile(native)) return *f;
     // By its name in the project's folder, then by its last folders and name below it, so that
     // a project moved together with its frame folders still finds them.
     // A project named without a folder lies in the current one.
@@ -858,8 +878,7 @@ std::filesystem::path resolveProjectFramePath(const std::string& written, const 
             const std::size_t slash = cut == 0 ? std::string::npos : native.find_last_of('/', cut - 1);
             const std::string tail = slash == std::string::npos ? native : native.substr(slash + 1);
             if (tail.empty() || tail.find(':') != std::string::npos) break;
-            const fs::path beside = folder / fs::u8path(tail);
-            if (fs::is_regular_file(beside, ec)) return beside;
+            if (auto f = existingFile(tail, folder)) return *f;
             if (slash == std::string::npos || slash == 0) break;
             cut = slash;
         }

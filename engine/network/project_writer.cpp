@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/compute/grey_conversion.h"
+#include "engine/core/text_codec.h"
 #include "engine/core/text_file.h"
 #include "engine/core/number_format.h"
 
@@ -269,9 +270,11 @@ void referenceObjectsFromImageObjects(std::span<const ImageObject* const> object
         r.BrightnessWeightBlue = o.BrightnessWeightBlue;
         r.ObjectBrightnessAddition = o.ObjectBrightnessAddition;
         r.ObjectOverexposureApproximated = o.ObjectOverexposureApproximated;
+        // A project is UTF-8 text: a frame whose name is not (a name in the Windows code page kept
+        // as its bytes) is written in the code page's letters, which the open looks up as those bytes.
         for (std::size_t s = 0; s < 6; ++s) {
-            r.ObjectFramePaths[s] = o.ObjectFramePaths[s][0];
-            r.ObjectFramePaths[s + 6] = o.ObjectFramePaths[s][1];
+            r.ObjectFramePaths[s] = wholeTextToUtf8(o.ObjectFramePaths[s][0]);
+            r.ObjectFramePaths[s + 6] = wholeTextToUtf8(o.ObjectFramePaths[s][1]);
         }
     }
 }

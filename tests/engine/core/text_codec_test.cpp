@@ -38,6 +38,19 @@ TEST(TextCodec, DecodesWindows1251)
     EXPECT_EQ(cp1251ToUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
+// Text the code page gave goes back to the very bytes it came from, every byte of the code page
+// (0x98 included); text with a character the code page lacks has no such bytes.
+TEST(TextCodec, TextGoesBackToTheCodePagesBytes)
+{
+    std::string all;
+    for (int b = 1; b <= 0xFF; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(utf8ToCp1251(cp1251ToUtf8(all)), all);
+    EXPECT_EQ(utf8ToCp1251("C:\\Снимки\\шар №1.bmp"), "C:\\\xD1\xED\xE8\xEC\xEA\xE8\\\xF8\xE0\xF0 \xB9" "1.bmp");
+    EXPECT_EQ(utf8ToCp1251("plain"), "plain");
+    EXPECT_EQ(utf8ToCp1251("шар 日"), std::nullopt);
+    EXPECT_EQ(utf8ToCp1251("\xF0\x9F\x98\x80"), std::nullopt);
+}
+
 TEST(TextCodec, TextFileIsUtf8OrWindows1251)
 {
     const std::pair<std::string, std::string> cases[] = {

@@ -750,6 +750,50 @@ TEST(ProjectReader, ResolvesWindowsPathsInTheProjectFolder)
     EXPECT_TRUE(std::filesystem::equivalent(dir / found, dir / "sub" / "c.bmp")) << found;
 }
 
+// A project written on a Russian system holds its frame names in the Windows code page, and
+// frames copied from there keep those very bytes as their names: each is found as the project's
+// own bytes, at its path, by its name in the project's folder and below it. A name the program
+// writes in text (UTF-8) is found as the code page's bytes too, so that a project saved with such
+// a frame opens again; a name the file system holds in text is found as ever, and first.
+TEST(ProjectReader, FramesNamedInTheProjectsCodePageAreFound)
+{
+    const sv::testing::TempFolder folder("sv-project-cp1251");
+    const std::filesystem::path& dir = folder.path();
+    const std::string ball = "\xF8\xE0\xF0";       // «шар» in the Windows code page
+    const std::string series = "\xD1\xE5\xF0\xE8\xFF";  // «Серия»
+    const auto touch = [](const std::filesystem::path& p) { std::ofstream(p) << "x"; };
+    touch(dir / (ball + "_0.bmp"));
+    std::filesystem::create_directories(dir / series);
+    touch(dir / series / (ball + "_45.bmp"));
+    touch(dir / (ball + "_90.bmp"));
+    touch(dir / "шар_90.bmp");  // the same name in text beside it
+    const std::string absolute = (dir / (ball + "_0.bmp")).string();
+    const struct {
+        const char* what;
+        std::string line;  // the path line as the project file holds it
+        bool projectInCodePage;
+        std::filesystem::path found;
+    } cases[] = {
+        {"a Windows path, the name beside the project", "C:\\\xD1\xED\xE8\xEC\xEA\xE8\\" + ball + "_0.bmp", true,
+         dir / (ball + "_0.bmp")},
+        {"the name at its own path", absolute, true, dir / (ball + "_0.bmp")},
+        {"a folder and name below the project's", "D:\\work\\" + series + "\\" + ball + "_45.bmp", true,
+         dir / series / (ball + "_45.bmp")},
+        {"the name in text on the disk as well: the text's", "C:\\x\\" + ball + "_90.bmp", true, dir / "шар_90.bmp"},
+        {"a project in UTF-8 naming a frame the disk holds in the code page", "C:\\x\\шар_0.bmp", false,
+         dir / (ball + "_0.bmp")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string object = c.projectInCodePage ? "\xCE\xE1\xFA\xE5\xEA\xF2 \xB9 1\r\n" : "Объект № 1\r\n";
+        const Read r = readText(object + c.line + "\r\n");
+        ASSERT_TRUE(r.out.ok);
+        const std::string& written = r.out.values.reference(1).ObjectFramePaths[0];
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(resolveProjectFramePath(written, dir), c.found) << written;
+    }
+}
+
 NetworkSettings sampleProject()
 {
     NetworkSettings p;

@@ -13,9 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <utility>
 
+#include "engine/core/text_codec.h"
 #include "tests/ui/app/computed_object.h"
 #include "tests/ui/sample_sphere.h"
 #include "engine/analysis/selection_walk.h"
@@ -520,4 +522,53 @@ TEST_F(SampleProjectSession, AProjectWhoseFramesAreNotFoundLeavesTheUsersObjects
     EXPECT_TRUE(s.object(3).computed());
     EXPECT_FALSE(s.object(1).CurrentFrameLoaded[2]);
     EXPECT_TRUE(s.object(1).CurrentFrameLoaded[3]);
+}
+
+// A project written on a Russian system names its frames in the Windows code page, and frames
+// copied from there keep those bytes as their names: the open finds them, the tiles name them in
+// letters, and the project the program saves (UTF-8 text) opens them again.
+TEST_F(SampleProjectSession, FramesNamedInTheWindowsCodePageOpenAndSaveBack)
+{
+    QByteArray text = sample;
+    for (const char* angle : {"0", "45", "90", "135"}) {
+        const QByteArray from = QByteArray("C:\\samples\\sphere-bmp8\\sphere_") + angle + "_pol.bmp";
+        ASSERT_TRUE(text.contains(from));
+        text.replace(from, QByteArray("C:\\Снимки\\шар_") + angle + ".bmp");
+        const std::string name = *sv::utf8ToCp1251("шар_" + std::string(angle) + ".bmp");
+        std::filesystem::copy_file(std::filesystem::path(path("sphere-bmp8").toStdString()) /
+                                       ("sphere_" + std::string(angle) + "_pol.bmp"),
+                                   std::filesystem::path(dir.path().toStdString()) / name);
+    }
+    const auto inCodePage = sv::utf8ToCp1251(text.toStdString());
+    ASSERT_TRUE(inCodePage.has_value());
+    write("cp1251.txp", QByteArray::fromStdString(*inCodePage));
+    // The window of the moment: a restart makes another.
+    const auto opened = [&](const char* project) {
+        SCOPED_TRACE(project);
+        const sv::Session& s = w->session();
+        messages.clear();
+        ASSERT_TRUE(ProjectCommands::of(*w).openProject(path(project)));
+        QApplication::processEvents();
+        for (const auto& m : messages) ADD_FAILURE() << m.text;
+        for (int slot = 1; slot <= 4; ++slot) EXPECT_TRUE(s.object(1).CurrentFrameLoaded[static_cast<std::size_t>(slot - 1)]);
+        EXPECT_TRUE(s.object(1).ObjectFramePaths[0][0].ends_with(*sv::utf8ToCp1251("шар_0.bmp")));
+        EXPECT_TRUE(w->sourceWindow(1, false)->Label14[0]->text().endsWith(QStringLiteral("шар_0.bmp")));
+    };
+    opened("cp1251.txp");
+    const sv::Result<void> saved = ProjectCommands::of(*w).saveProject(path("saved.txp"));
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    QFile f(path("saved.txp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray again = f.readAll();
+    EXPECT_TRUE(sv::looksLikeUtf8(again.toStdString()));
+    EXPECT_TRUE(again.contains("шар_0.bmp"));
+    restart();
+    opened("saved.txp");
+    // The temporary folder's own removal reads names as text: the code page's names go first.
+    sv::testing::closeDialogs(*w);
+    w.reset();
+    for (const char* angle : {"0", "45", "90", "135"})
+        std::filesystem::remove(std::filesystem::path(dir.path().toStdString()) /
+                                *sv::utf8ToCp1251("шар_" + std::string(angle) + ".bmp"));
+    start();
 }

@@ -114,6 +114,11 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
 
 sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path, int projectWidth, int projectHeight)
 {
+    return loadInto(n, std::filesystem::u8path(path.toStdString()), projectWidth, projectHeight);
+}
+
+sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const std::filesystem::path& file, int projectWidth, int projectHeight)
+{
     sv::Session& s = window_.session();
     sv::FrameLoadOutcome out;
     if (n < 1 || n > sv::kMaxObjects) return out;
@@ -138,7 +143,6 @@ sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path, int 
     terms.object = &o;
     terms.what = QStringLiteral("загрузка кадра");
     terms.need = o.memoryNeed();
-    const std::filesystem::path file = std::filesystem::u8path(path.toStdString());
     const WorkOutcome read = BackgroundWork::run(terms, [&](sv::Progress& progress) {
         hooks.progress = &progress;
         out = sv::loadFrameIntoActiveSlot(s, n, file, compensatorShown, hooks);

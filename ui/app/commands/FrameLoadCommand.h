@@ -4,6 +4,7 @@
 // and bringing the windows in step.
 #include <QObject>
 #include <QString>
+#include <filesystem>
 #include <functional>
 
 #include "engine/app/frame_load.h"
@@ -29,6 +30,9 @@ public:
     // command's caption) follow only a load into the current object. With a project's size for
     // the object, a frame of another size is not read.
     sv::FrameLoadOutcome loadInto(int n, const QString& path, int projectWidth = 0, int projectHeight = 0);
+    // The same for a file named by its path as the file system holds it: a name that is no UTF-8
+    // (a project's frame named in the Windows code page) does not pass through a QString whole.
+    sv::FrameLoadOutcome loadInto(int n, const std::filesystem::path& file, int projectWidth = 0, int projectHeight = 0);
 
     // The computation start that runs when the frames of object n are complete: the main window's
     // `НачальныйРасчётПоляризацииИОформление` of that object; tests replace it.

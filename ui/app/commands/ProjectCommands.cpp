@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/text_codec.h"
 #include "engine/core/text_file.h"
 #include "engine/compute/object_fill.h"
 #include "engine/app/frame_load.h"
@@ -285,7 +286,7 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
         const std::filesystem::path file = sv::resolveProjectFramePath(written, folder);
         // A frame of another size than the project gives the object is not read.
         const sv::FrameLoadOutcome out =
-            loader.loadInto(n, QString::fromStdString(sv::pathText(file)), ref.ObjectWidth, ref.ObjectHeight);
+            loader.loadInto(n, file, ref.ObjectWidth, ref.ObjectHeight);
         if (!out.loaded) {
             report({sv::ProjectMessage::Warning, out.formatFault ? kUnknownFormatTitle : "Предупреждение", out.error});
             continue;
@@ -294,13 +295,13 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
         // among the project's folders.
         if (FormChild* src = w_.sourceWindow(n, false))
             src->Label14[static_cast<std::size_t>(slot - 1)]->setText(
-                QString::fromStdString(o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)][0]));
+                QString::fromStdString(sv::wholeTextToUtf8(o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)][0])));
         const std::string& background = ref.ObjectFramePaths[static_cast<std::size_t>(slot + 5)];
         if (!background.empty() && !search.isUnfound(n, slot, true)) {
             if (sv::reloadSubtracts(o, slot)) {
                 o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
                 const std::filesystem::path bg = sv::resolveProjectFramePath(background, folder);
-                const sv::FrameLoadOutcome sub = loader.loadInto(n, QString::fromStdString(sv::pathText(bg)));
+                const sv::FrameLoadOutcome sub = loader.loadInto(n, bg);
                 if (!sub.loaded)
                     report({sv::ProjectMessage::Warning, sub.formatFault ? kUnknownFormatTitle : "Предупреждение", sub.error});
             } else {
