@@ -125,7 +125,12 @@ TEST(GeneratedFrameSets, EveryLoadReadsItsOwnFramesAsStoredAndEveryRefusalNamesA
             const auto [kind, words] = fault(folder, c, out);
             if (kind.empty()) continue;
             faults[kind].push_back(describe(folder, c) + "\n  " + words);
-            ++byCategory[kind + " — " + folder.category.substr(0, folder.category.find(','))];
+            // The naming, and the formats where the folder mixes two.
+            const std::size_t among = folder.category.find(" among ");
+            const std::string formats = among == std::string::npos ? std::string()
+                                                                   : folder.category.substr(folder.category.rfind(", a", among),
+                                                                                            folder.category.find(',', among) - folder.category.rfind(", a", among));
+            ++byCategory[kind + " — " + folder.category.substr(0, folder.category.find(',')) + formats];
         }
         fs::remove_all(dir);
     }

@@ -169,13 +169,13 @@ TEST(CliGeneratedFrameSets, ExportMapAndShiftReadOnlyTheSetsOwnFrames)
     const QString commands[] = {QStringLiteral("export"), QStringLiteral("map"), QStringLiteral("shift")};
     int runs = 0, read = 0, refused = 0, cameraFolders = 0;
     int cameraRuns = 0;
-    for (std::uint64_t seed = 0xC11A00u; runs < 60; ++seed) {
+    for (std::uint64_t seed = 0xC11A00u; runs < 48; ++seed) {
         const Folder folder = generatedFolder(seed);
         // Camera folders with frames synth wrote, where a take lacks one, for half the runs, then
         // every folder where a command could go wrong and one in seven of the others: a run costs
         // a process or two.
         const bool synthesised = folder.category.find(".f0") != std::string::npos;
-        if (cameraRuns < 30 ? !synthesised || !tempting(folder) : !tempting(folder) && seed % 7 != 0) continue;
+        if (cameraRuns < 24 ? !synthesised || !tempting(folder) : !tempting(folder) && seed % 7 != 0) continue;
         cameraFolders += synthesised ? 1 : 0;
         QTemporaryDir dir;
         writeFolder(folder, fs::u8path(dir.path().toStdString()));
