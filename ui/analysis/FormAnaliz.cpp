@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <cmath>
 
+#include "engine/analysis/profiles.h"
 #include "ui/core/PictureBox.h"
 #include "ui/core/owned_window.h"
 
@@ -150,26 +151,58 @@ FormAnaliz::FormAnaliz(int& graphKind, QWidget* parent)
     Option2->findChild<QLabel*>()->setStyleSheet(QStringLiteral("color: rgb(0,128,0);"));
     Option3->findChild<QLabel*>()->setStyleSheet(QStringLiteral("color: rgb(192,0,0);"));
     Option2->setChecked(true);
-    connect(Option1, &QRadioButton::clicked, this, [this] { Option1_Click(); });
-    connect(Option2, &QRadioButton::clicked, this, [this] { Option2_Click(); });
-    connect(Option3, &QRadioButton::clicked, this, [this] { Option3_Click(); });
-    connect(Option4, &QRadioButton::clicked, this, [this] { Option4_Click(); });
-    connect(Option5, &QRadioButton::clicked, this, [this] { Option5_Click(); });
-    connect(Option6, &QRadioButton::clicked, this, [this] { Option6_Click(); });
+    connect(Option1, &QRadioButton::clicked, this, [this] { chooseKind(1); });
+    connect(Option2, &QRadioButton::clicked, this, [this] { chooseKind(0); });
+    connect(Option3, &QRadioButton::clicked, this, [this] { chooseKind(2); });
+    connect(Option4, &QRadioButton::clicked, this, [this] { chooseKind(3); });
+    connect(Option5, &QRadioButton::clicked, this, [this] { chooseKind(4); });
+    connect(Option6, &QRadioButton::clicked, this, [this] { chooseKind(5); });
     drawSectionBackground();
+    // A window made again while another kind is in force is laid out for that kind: its button,
+    // title and groups say which.
+    if (kind_ != sv::GraphEllipticity) selectGraphKind(kind_, true);
 }
 
-void FormAnaliz::setKind(int kind, const QString& caption, bool profileFrame, bool middleLine)
+void FormAnaliz::setKind(int kind, const QString& caption)
 {
+    // The vertical-axis texts of a kind: fixed ones, or the object's brightness (none given).
+    const struct {
+        QRadioButton* button;
+        bool profileFrame, middleLine, brightness;
+        const char* top;
+        const char* middle;
+        const char* bottom;
+    } kinds[] = {
+        {Option2, true, false, false, "1", "0,5", "0"},      {Option1, true, false, true, nullptr, nullptr, nullptr},
+        {Option3, true, true, false, "90°", "0°", "-90°"},   {Option4, false, false, false, nullptr, nullptr, nullptr},
+        {Option5, true, false, true, nullptr, nullptr, nullptr}, {Option6, true, true, true, nullptr, nullptr, nullptr},
+    };
+    const auto& k = kinds[kind];
     kind_ = kind;
     caption_ = caption;
     retitle();
-    Shape1->setVisible(profileFrame);
-    Line4->setVisible(middleLine);
+    k.button->setChecked(true);
+    Shape1->setVisible(k.profileFrame);
+    Line4->setVisible(k.middleLine);
     for (QWidget* w : std::initializer_list<QWidget*>{Line1, Line2, Line3, Label1, Label2, Label3, Label8, Label9, Label10})
-        w->setVisible(profileFrame);
-    for (QWidget* w : std::initializer_list<QWidget*>{Image1, Label11, Label12, Label13}) w->setVisible(!profileFrame);
-    if (profileFrame) setSectionVisible(false);
+        w->setVisible(k.profileFrame);
+    if (k.top) {
+        Label9->setText(QString::fromUtf8(k.top));
+        Label8->setText(QString::fromUtf8(k.middle));
+        Label10->setText(QString::fromUtf8(k.bottom));
+    }
+    if (k.brightness && brightnessLabels) brightnessLabels(objectIndex_, Label9, Label8, Label10);
+    wipeDrawing();
+}
+
+void FormAnaliz::wipeDrawing()
+{
+    Picture1->clear();
+    Picture1->show();
+    PoincareChartHits.clear();
+    drawSectionBackground();
+    hideSelectionChart();
+    setSectionVisible(kind_ == sv::GraphSection);
 }
 
 void FormAnaliz::retitle()
@@ -203,51 +236,33 @@ void FormAnaliz::hideSelectionChart()
     for (QWidget* w : std::initializer_list<QWidget*>{Image1, Label11, Label12, Label13}) w->hide();
 }
 
-void FormAnaliz::Option1_Click()
-{
-    setKind(1, QStringLiteral("График яркости (интенсивности излучения)"), true, false);
-    if (brightnessLabels) brightnessLabels(objectIndex_, Label9, Label8, Label10);
-}
+void FormAnaliz::Option1_Click() { setKind(1, QStringLiteral("График яркости (интенсивности излучения)")); }
 
 void FormAnaliz::Option2_Click()
 {
-    setKind(0, QStringLiteral("График эллиптичности и степени поляризации =Степень·cos(2·Эллип.)"), true, false);
-    Label9->setText(QStringLiteral("1"));
-    Label8->setText(QStringLiteral("0,5"));
-    Label10->setText(QStringLiteral("0"));
+    setKind(0, QStringLiteral("График эллиптичности и степени поляризации =Степень·cos(2·Эллип.)"));
 }
 
-void FormAnaliz::Option3_Click()
-{
-    setKind(2, QStringLiteral("График азимутального угла эллипса поляризации"), true, true);
-    Label9->setText(QStringLiteral("90°"));
-    Label8->setText(QStringLiteral("0°"));
-    Label10->setText(QStringLiteral("-90°"));
-}
+void FormAnaliz::Option3_Click() { setKind(2, QStringLiteral("График азимутального угла эллипса поляризации")); }
 
-void FormAnaliz::Option4_Click()
-{
-    setKind(3, QStringLiteral("Диаграмма состояний поляризации на сечении сферы Пуанкаре"), false, false);
-    Picture1->clear();
-    PoincareChartHits.clear();
-}
+void FormAnaliz::Option4_Click() { setKind(3, QStringLiteral("Диаграмма состояний поляризации на сечении сферы Пуанкаре")); }
 
-void FormAnaliz::Option5_Click()
-{
-    setKind(4, QStringLiteral("Графики яркости (интенсивности излучения) исходных кадров"), true, false);
-    if (brightnessLabels) brightnessLabels(objectIndex_, Label9, Label8, Label10);
-}
+void FormAnaliz::Option5_Click() { setKind(4, QStringLiteral("Графики яркости (интенсивности излучения) исходных кадров")); }
 
-void FormAnaliz::Option6_Click()
+void FormAnaliz::Option6_Click() { setKind(5, QStringLiteral("Графики перепадов яркости (интенсивности) исходных кадров")); }
+
+void FormAnaliz::chooseKind(int kind)
 {
-    setKind(5, QStringLiteral("Графики перепадов яркости (интенсивности) исходных кадров"), true, true);
-    if (brightnessLabels) brightnessLabels(objectIndex_, Label9, Label8, Label10);
+    // The button already pressed: its kind is what the window shows.
+    if (kind == kind_) return;
+    selectGraphKind(kind, true);
+    if (onKindChosen) onKindChosen();
 }
 
 void FormAnaliz::showAxesOf(int n, int mode, int width, int height)
 {
     if (n != objectIndex_ || mode != mode_) {
-        Picture1->clear();
+        wipeDrawing();
         objectIndex_ = n;
         mode_ = mode;
         chartedSelection.reset();
@@ -287,9 +302,7 @@ void FormAnaliz::letGoOfObject()
     chartedStates = false;
     region_.clear();
     retitle();
-    Picture1->clear();
-    PoincareChartHits.clear();
-    drawSectionBackground();
+    wipeDrawing();
     Label3->setText(QString::fromUtf8(kAxisStart));
     Label1->setText(QString::fromUtf8(kAxisMiddle));
     Label2->setText(QString::fromUtf8(kAxisEnd));
@@ -302,11 +315,12 @@ bool FormAnaliz::showsBrightness() const { return kind_ == 1 || kind_ == 4 || ki
 
 void FormAnaliz::Picture1_Click()
 {
-    kind_ = kind_ + 1 > 2 ? 0 : kind_ + 1;
+    if (mode_ == sv::AnalysisSection) return;
+    const int kind = kind_ + 1 > 2 ? 0 : kind_ + 1;
     static const char* captions[] = {"График Эллиптичности эллипса поляризации", "График Яркости (интенсивности излучения)",
                                      "График Азимутального угла эллипса поляризации"};
-    caption_ = QString::fromUtf8(captions[kind_]);
-    retitle();
+    setKind(kind, QString::fromUtf8(captions[kind]));
+    if (onKindChosen) onKindChosen();
 }
 
 void FormAnaliz::selectGraphKind(int kind, bool withOption6)
@@ -384,23 +398,26 @@ void FormAnaliz::plotCounts(bool tintDisc)
     Picture2->update();
 }
 
+void FormAnaliz::showLegend(double largest)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Image1, Label11, Label12, Label13}) w->setVisible(largest != 1.0);
+    Label12->setText(QString::number(static_cast<long long>(largest)));
+    Label13->setText(QString::fromStdString(sv::pointsWord(largest)));
+}
+
 void FormAnaliz::plotSelectionChart()
 {
     setSectionVisible(false);
     plotCounts(true);
     setSectionVisible(true);
-    const double m = PoincareChartHits.maximum();
-    const bool legend = m != 1.0;
-    for (QWidget* w : std::initializer_list<QWidget*>{Image1, Label11, Label12, Label13}) w->setVisible(legend);
-    Label12->setText(QString::number(static_cast<long long>(m)));
-    Label13->setText(QString::fromStdString(sv::pointsWord(m)));
+    showLegend(PoincareChartHits.maximum());
 }
 
 void FormAnaliz::plotProfileChart()
 {
     plotCounts(false);
     setSectionVisible(true);
-    Label12->setText(QString::number(static_cast<long long>(PoincareChartHits.maximum())));
+    showLegend(PoincareChartHits.maximum());
     PoincareChartHits.clear();
 }
 

@@ -60,11 +60,17 @@ public:
     void Option4_Click();
     void Option5_Click();
     void Option6_Click();
+    // A click on the chart area beside the section chart: the kind steps 0 → 1 → 2 → 0 (from 3, 4
+    // or 5 to 0), and the window is laid out for it as its button lays it out. The chart of a
+    // selection has no kinds: there the click changes nothing.
     void Picture1_Click();
 
     // Sets the button of a graph kind to selected, running its handler; `withOption6` tells
     // whether kind 5 is handled (only the horizontal profile handles it).
     void selectGraphKind(int kind, bool withOption6);
+    // The user chose another graph kind (a button, a click on the chart area): the window is laid
+    // out for it and holds nothing drawn; the owner draws the graph's analysis again in that kind.
+    std::function<void()> onKindChosen;
     // Vertical-axis brightness labels from the brightness of object n (blank when n names no
     // object).
     std::function<void(int n, QLabel* top, QLabel* middle, QLabel* bottom)> brightnessLabels;
@@ -72,7 +78,7 @@ public:
     // 5 the chart of its selection) of an object of `width` × `height` pixels: the horizontal-axis
     // texts of a profile and, for the graphs of brightness, the brightness labels become that
     // object's. A drawing of another object or mode is wiped, so that no profile stands under an
-    // axis that is not its own.
+    // axis that is not its own: the curve, the section chart, its counts and its legend all go.
     void showAxesOf(int n, int mode, int width, int height);
     // The object whose analysis the graph shows (0 before the first, and after it let go of one),
     // and the analysis mode it shows it in.
@@ -88,9 +94,10 @@ public:
     // Runs when the user closes the window.
     std::function<void()> onUnload;
 
-    // Plots the section chart from the counts (the selection chart of the Analysis menu).
+    // Plots the section chart from the counts (the selection chart of the Analysis menu), its
+    // legend naming the largest count (none when that is 1). No counts: the empty disc, «0 точек».
     void plotSelectionChart();
-    // Plots the section chart of a profile's samples and zeroes the counts.
+    // Plots the section chart of a profile's samples, with the same legend, and zeroes the counts.
     void plotProfileChart();
     void setSectionVisible(bool on);
     // No chart of a selection shown while the chart of the selection now made is not plotted: the
@@ -101,7 +108,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void setKind(int kind, const QString& caption, bool profileFrame, bool middleLine);
+    // The window laid out for graph kind `kind` under `caption`: its button pressed, the groups of
+    // its kind shown, its vertical-axis texts; nothing drawn (wipeDrawing).
+    void setKind(int kind, const QString& caption);
+    // A user's click on the button of `kind`.
+    void chooseKind(int kind);
+    // Everything drawn from an object's data goes: the curve, the section chart's points and counts
+    // and its legend. The section's empty disc stays in view while the kind is the section's, as the
+    // curves' empty frame does: the counts come with the analysis.
+    void wipeDrawing();
+    void showLegend(double largest);
     // The title: the graph's object and the region named, then the kind's caption.
     void retitle();
     void drawSectionBackground();

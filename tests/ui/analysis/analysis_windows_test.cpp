@@ -148,7 +148,7 @@ TEST_F(AnalysisWindows, GraphKindFiveOnlyFromTheHorizontalItem)
     w->session().AnalysisGraphKind = 5;
     item("menu_Analiz_vertik")->trigger();
     FormAnaliz* f = formAnaliz(*w, false);
-    EXPECT_TRUE(f->Option2->isChecked());  // untouched
+    EXPECT_TRUE(f->Option6->isChecked());  // the kind in force, which the vertical item leaves alone
     item("menu_Analiz_gorizon")->setEnabled(true);
     item("menu_Analiz_gorizon")->trigger();
     EXPECT_TRUE(f->Option6->isChecked());
@@ -631,7 +631,8 @@ struct SelectionWalks : AnalysisWindows {
 
 // The chart lands only for the selection it walked. The whole image's chart switched on, and at
 // once, while its walk is pending, the selection changed: the diagram shows the selection standing
-// at the end (walked again), never the whole image's counts; a chart switched off shows nothing.
+// at the end (walked again), never the whole image's counts; a point at once its empty chart; a chart
+// switched off shows nothing.
 TEST_F(SelectionWalks, TheSectionChartShowsTheSelectionStandingWhenItLands)
 {
     sv::ImageObject& o = w->session().object(1);
@@ -642,9 +643,9 @@ TEST_F(SelectionWalks, TheSectionChartShowsTheSelectionStandingWhenItLands)
         int mode;    // the object's analysis mode after the end
     } changes[] = {
         {"a rectangle dragged", [&] { dragSixPixels(); }, 6, sv::AnalysisSection},
-        // A point has no pixels to chart: the walk is not repeated over it, and no empty chart
-        // shows; the mode waits for the next rectangle.
-        {"the point tool", [&] { QTest::mouseClick(r->Option1, Qt::LeftButton); }, -1, sv::AnalysisSection},
+        // A point has no pixels to chart: the walk is not repeated over it, and its empty chart
+        // shows, as the menu item charts it; the mode waits for the next rectangle.
+        {"the point tool", [&] { QTest::mouseClick(r->Option1, Qt::LeftButton); }, 0, sv::AnalysisSection},
         {"the chart switched off", [&] { item("menu_Analiz_select")->trigger(); }, -1, 0},
     };
     for (Pending how : {Pending::WorkerHeld, Pending::EndBehindADialog})
@@ -759,8 +760,10 @@ TEST_F(SelectionWalks, AChartWaitingForTheObjectIsNotWalkedOverAPoint)
         gate.release();
         settle();
     }
-    EXPECT_FALSE(f->Picture2->isVisible());
-    EXPECT_FALSE(f->Label12->isVisible());
+    // The point's own chart, empty: none of the whole image's or the rectangle's counts.
+    EXPECT_TRUE(f->Picture2->isVisible());
+    EXPECT_EQ(f->Label12->text(), QStringLiteral("0"));
+    EXPECT_EQ(std::accumulate(f->PoincareChartHits.hits.begin(), f->PoincareChartHits.hits.end(), 0L), 0L);
     EXPECT_EQ(w->session().object(1).ObjectAnalysisMode, sv::AnalysisSection);
     // The next rectangle gets its chart.
     dragSixPixels();

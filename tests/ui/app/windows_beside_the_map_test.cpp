@@ -6,6 +6,7 @@
 // chart; the gradation window names the region it shows, and its correction says which region its
 // samples came from where the map selects another. Input comes through the main window's QWindow,
 // as the window system sends it.
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -151,15 +152,17 @@ protected:
     }
 };
 
-// The chart of the selection in force over the table in force, or none.
+// The chart of the selection in force over the table in force; a selection without pixels to chart
+// (a point, a cylinder) has its empty chart, «0 точек».
 ::testing::AssertionResult showsTheChartInForce(FormAnaliz* f, const sv::ImageObject& o)
 {
     if (!f || !f->isVisible()) return ::testing::AssertionFailure() << "the graph is not shown";
     const int kind = o.ObjectSelectionKind;
     const bool charted = kind == sv::SelectionEllipse || kind == sv::SelectionRectangle || kind == sv::SelectionWholeImage;
     if (!charted) {
-        if (f->Picture2->isVisible() || f->Label12->isVisible())
-            return ::testing::AssertionFailure() << "a chart shows for a selection of kind " << kind << " («"
+        const bool empty = std::all_of(f->PoincareChartHits.hits.begin(), f->PoincareChartHits.hits.end(), [](int n) { return n == 0; });
+        if (!f->Picture2->isVisible() || !f->Label12->isVisible() || f->Label12->text() != QStringLiteral("0") || !empty)
+            return ::testing::AssertionFailure() << "no empty chart shows for a selection of kind " << kind << " («"
                                                  << f->Label12->text().toStdString() << "» points)";
         return ::testing::AssertionSuccess();
     }
@@ -219,7 +222,7 @@ TEST_F(WindowsBesideTheMap, TheSectionChartFollowsEveryToolDrawingShapeAndFrame)
     for (const auto& route : routes) {
         SCOPED_TRACE(route.route);
         const sv::SectionGrid before = f->PoincareChartHits;
-        const bool shownBefore = f->Picture2->isVisible();
+        const bool shownBefore = f->Picture2->isVisible() && before.maximum() > 0;
         route.act();
         settle();
         if (route.framed) {

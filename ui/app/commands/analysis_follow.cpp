@@ -11,7 +11,6 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/analysis_graph.h"
 #include "ui/app/commands/analysis_menu.h"
-#include "ui/core/background_work.h"
 
 namespace {
 
@@ -47,9 +46,7 @@ void takeProfile(MDIForm1& main, int n)
         f && f->isVisible() && f->objectIndex() == n && f->modeShown() == o.ObjectAnalysisMode)
         return;
     FormAnaliz* f = analysis_graph::layOutProfileOf(main, n);
-    // A table being written on a worker is not read: its end draws the profile again.
-    if (o.ObjectProfileX > 0 && o.ObjectProfileY > 0 && !BackgroundWork::tableBeingWritten(&o))
-        analysis_graph::drawProfileOf(main, n, main.resultWindow(n, false), o.ObjectProfileX, o.ObjectProfileY);
+    analysis_graph::drawLastProfileOf(main, n);
     f->show();
 }
 

@@ -27,5 +27,8 @@ FormAnaliz* layOutProfileOf(MDIForm1& main, int n);
 // drawn for it and, on the object's map `result` when it has one, the line and circle placed. False
 // where the profile draws nothing there.
 bool drawProfileOf(MDIForm1& main, int n, FormChildResult* result, int mapX, int mapY);
+// Object n's profile drawn again through the pixel it ran through last, when it has run through one
+// and its table is not being written on a worker (whose end draws it again).
+void drawLastProfileOf(MDIForm1& main, int n);
 
 }  // namespace analysis_graph

@@ -251,9 +251,8 @@ FormAnaliz* analysis_graph::sectionLayoutOf(MDIForm1& main, int n)
     // The chart lies inside the profile's picture, which the points of a fitted boundary's states
     // hide while they are walked.
     f->Picture1->show();
-    f->Option1->setEnabled(false);
-    f->Option2->setEnabled(false);
-    f->Option3->setEnabled(false);
+    // The chart of a selection has no kinds: the kinds of the profiles are not offered while it shows.
+    for (QRadioButton* b : {f->Option1, f->Option2, f->Option3, f->Option5, f->Option6}) b->setEnabled(false);
     return f;
 }
 
@@ -324,9 +323,7 @@ FormAnaliz* analysis_graph::layOutProfileOf(MDIForm1& main, int n)
     const int mode = o.ObjectAnalysisMode;
     FormAnaliz* f = formAnaliz(main);
     f->showAxesOf(n, mode, o.ObjectWidth, o.ObjectHeight);
-    f->Option1->setEnabled(true);
-    f->Option2->setEnabled(true);
-    f->Option3->setEnabled(true);
+    for (QRadioButton* b : {f->Option1, f->Option2, f->Option3, f->Option5, f->Option6}) b->setEnabled(true);
     f->selectGraphKind(main.session().AnalysisGraphKind, mode == sv::AnalysisHorizontal);
     return f;
 }
@@ -358,6 +355,14 @@ FormAnaliz* formAnaliz(MDIForm1& main, bool create)
             СкрытьДопФигурыВыделения(main, n);
         }
         markAnalysisModeOfCurrentObject(main);
+    };
+    // Another kind chosen: the profile the graph shows is drawn again in it, through the pixel it
+    // ran through last.
+    f->onKindChosen = [&main, f] {
+        const int n = f->objectIndex();
+        if (n < 1 || n > sv::kMaxObjects) return;
+        const int mode = main.session().object(n).ObjectAnalysisMode;
+        if (mode == f->modeShown() && mode >= sv::AnalysisVertical && mode <= sv::AnalysisRadius) drawLastProfileOf(main, n);
     };
     return f;
 }
@@ -539,14 +544,21 @@ bool analysis_graph::drawProfileOf(MDIForm1& main, int n, FormChildResult* resul
     return true;
 }
 
+void analysis_graph::drawLastProfileOf(MDIForm1& main, int n)
+{
+    const sv::ImageObject& o = main.session().object(n);
+    if (o.ObjectProfileX > 0 && o.ObjectProfileY > 0 && !BackgroundWork::tableBeingWritten(&o))
+        drawProfileOf(main, n, main.resultWindow(n, false), o.ObjectProfileX, o.ObjectProfileY);
+}
+
 namespace {
 
 // The chart of object n's selection, while the object is in the chart's mode, follows the selection
 // and the table in force: walked again for them unless the graph shows (or walks) that very chart.
-// A selection without pixels to chart (a point, a cylinder) hides the diagram until a region comes
-// back. `taken`: the user's selection changed on the object's map, which takes the graph for that
-// object's chart when it has one to show, as a released rectangle always did; a recomputation
-// charts only in a graph that shows the object.
+// A selection without pixels to chart (a point, a cylinder) is charted empty at once, as every
+// route charts it. `taken`: the user's selection changed on the object's map, which takes the graph
+// for that object's chart when it has one to show, as a released rectangle always did; a
+// recomputation charts only in a graph that shows the object.
 void followSectionChart(MDIForm1& main, int n, bool taken)
 {
     const sv::ImageObject& o = main.session().object(n);
@@ -556,9 +568,9 @@ void followSectionChart(MDIForm1& main, int n, bool taken)
     if (f->objectIndex() == n && f->chartedSelection && *f->chartedSelection == standing && f->chartedTable == o.TableStamp)
         return;
     f = sectionLayoutOf(main, n);
+    f->show();
     if (!chartsPixels(standing)) {
-        f->hideSelectionChart();
-        noteCharted(*f, o, false);
+        plotEmptyChart(main, *f, n);
         return;
     }
     // The diagram shows the new selection's chart, not the one before; it stays hidden until that
@@ -566,7 +578,6 @@ void followSectionChart(MDIForm1& main, int n, bool taken)
     // the walk of an earlier selection, its end walks this one, since the selection it walked is
     // gone; other work (the gradation analysis, its correction, a fit, a computation) is followed
     // by the walk.
-    f->show();
     chartSelection(main, *f, n, true);
 }
 
@@ -598,9 +609,7 @@ void analysisFollowsObject(MDIForm1& main, int n, bool selectionChanged)
     // A profile shows values of the table along its line (the circle and the radius about the
     // fitted boundary): drawn again through the pixel it ran through last, in a graph that shows it;
     // not from a table being written on a worker, whose end announces the object again.
-    if (mode >= sv::AnalysisVertical && mode <= sv::AnalysisRadius && graphOf(main, n) && o.ObjectProfileX > 0 &&
-        o.ObjectProfileY > 0 && !BackgroundWork::tableBeingWritten(&o))
-        drawProfileOf(main, n, main.resultWindow(n, false), o.ObjectProfileX, o.ObjectProfileY);
+    if (mode >= sv::AnalysisVertical && mode <= sv::AnalysisRadius && graphOf(main, n)) drawLastProfileOf(main, n);
 }
 
 void showAnalysisFigures(MDIForm1& main, FormChildResult& result)

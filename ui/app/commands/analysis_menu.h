@@ -42,7 +42,8 @@ void analysisMouseMove(MDIForm1& main, FormChildResult& result, int mapX, int ma
 // graph follows where it shows an analysis of the object. The chart of the selection is walked
 // again for the selection and the table in force (a selection the user changed on the object's map
 // takes the graph for its chart, as a released rectangle always did; one without pixels to chart
-// hides the diagram); a profile is drawn again through the pixel it ran through last.
+// is charted empty, as the menu item charts it); a profile is drawn again through the pixel it ran
+// through last.
 void analysisFollowsObject(MDIForm1& main, int n, bool selectionChanged);
 
 // The figures the object's analysis in force draws on its map (the profile line of a vertical or
