@@ -54,6 +54,57 @@ std::string reloadWarningText(int slot)
            "Используется для подавления фонового излучения, чтобы\r\nоставить только нужный тип освещения.";
 }
 
+namespace {
+
+bool isBitmap(FrameFormat f) { return f == FrameFormat::BM || f == FrameFormat::BA; }
+
+// The frame an object's first load made is gone with the next first load; only a slot that holds
+// pixels has a frame to lose.
+bool holdsFrame(const ImageObject& o, int slot)
+{
+    return slot >= 1 && slot <= 6 && o.FirstLoadedFrame != 0 && o.frames.hasSlot(slot);
+}
+
+// "8-битные bmp", "24-битные Targa", "ST-6" (plural: an object's frames), or the singular form.
+std::string kindWords(FrameFormat format, int bits, bool plural)
+{
+    if (format == FrameFormat::ST || bits == 16) return "ST-6";
+    const std::string depth = std::to_string(bits) + (plural ? "-битные " : "-битный ");
+    return depth + (format == FrameFormat::TG ? "Targa" : "bmp");
+}
+
+}  // namespace
+
+Reload reloadOf(const ImageObject& o, int slot)
+{
+    if (!holdsFrame(o, slot)) return Reload::Fill;
+    return reloadSubtracts(o, slot) ? Reload::Subtract : Reload::Replace;
+}
+
+Reload reloadOf(const ImageObject& o, int slot, const ParsedFrame& frame)
+{
+    if (!holdsFrame(o, slot)) return Reload::Fill;
+    const bool subtracts = reloadSubtracts(o, slot) && frame.objectBitsPerPixel == 24 && isBitmap(frame.format);
+    return subtracts ? Reload::Subtract : Reload::Replace;
+}
+
+std::string reloadReplaceText(const ImageObject& o, int slot, const ParsedFrame* chosen)
+{
+    const std::size_t i = static_cast<std::size_t>(std::clamp(slot, 1, 6) - 1);
+    const std::string held = fileNameOf(std::filesystem::u8path(o.ObjectFramePaths[i][0]));
+    std::string text = "Внимание! Повторный вызов загрузки при " + std::to_string(slotAngle(slot)) +
+                       "° -\r\nэто загрузка кадра вместо уже загруженного" + (held.empty() ? "" : " " + held) + ".";
+    const char* const onlyBitmaps = "\r\nВычитание фона возможно только для 24-битных bmp кадров,\r\n";
+    const std::string background = fileNameOf(std::filesystem::u8path(o.ObjectFramePaths[i][1]));
+    if (o.ObjectBitsPerPixel != 24 || !isBitmap(o.frames.format))
+        text += onlyBitmaps + ("а кадры этого объекта — " + kindWords(o.frames.format, o.ObjectBitsPerPixel, true) + ".");
+    else if (chosen && (chosen->objectBitsPerPixel != 24 || !isBitmap(chosen->format)))
+        text += onlyBitmaps + ("а выбранный файл — " + kindWords(chosen->format, chosen->objectBitsPerPixel, false) + ".");
+    else if (!background.empty())
+        text += "\r\nФон " + background + " из него уже вычтен.";
+    return text;
+}
+
 ZoomList firstFrameZoom(int zoom, int width, int height)
 {
     ZoomList z;
@@ -176,8 +227,17 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
         return out;
     }
     const std::size_t i = static_cast<std::size_t>(s - 1);
-    const bool subtract = !first && reloadSubtracts(o, s) && frame.objectBitsPerPixel == 24 &&
-                          (frame.format == FrameFormat::BM || frame.format == FrameFormat::BA);
+    // Judged here, where the load acts: the slot as it is now and the file as it is.
+    const Reload act = reloadOf(o, s, frame);
+    if (hooks.told && act != Reload::Fill && act != *hooks.told) {
+        out.untold = act;
+        out.untoldText = act == Reload::Subtract ? reloadWarningText(s) : reloadReplaceText(o, s, &frame);
+        // Nothing was read: the session keeps the names of the file read before.
+        out.frameFileName.clear();
+        out.framePath.clear();
+        return out;
+    }
+    const bool subtract = act == Reload::Subtract;
 
     if (first) {
         // The object's size, depth and first-frame names are fixed only now, by a frame that is read.

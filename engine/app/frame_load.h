@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,18 @@ int slotAngle(int slot);  // 0, 45, 90, 135, 45, 135 for slots 1..6
 // warned before the dialog opens. Other kinds cannot be subtracted: a reload replaces the frame.
 bool reloadSubtracts(const ImageObject& object, int slot);
 std::string reloadWarningText(int slot);
+
+// What a load does to the slot it fills: fills an empty one, subtracts the file from the frame the
+// slot holds, or puts the file in that frame's place.
+enum class Reload { Fill, Subtract, Replace };
+// Before the file is chosen: the load of a file of the object's own kind.
+Reload reloadOf(const ImageObject& object, int slot);
+// With the file chosen: what loading `frame` really does.
+Reload reloadOf(const ImageObject& object, int slot, const ParsedFrame& frame);
+// The warning of a load that puts a file in the place of the frame a slot holds, in words true for
+// that object's frames (and for the chosen file's format, when it is known and is what keeps the
+// load from subtracting).
+std::string reloadReplaceText(const ImageObject& object, int slot, const ParsedFrame* chosen = nullptr);
 
 // Zoom of an object after its first frame of size width × height: lowered while zoom × the
 // larger side exceeds 3400 (at least 1), the zooms the list offers for that size, and whether the
@@ -60,6 +73,10 @@ struct FrameLoadOutcome {
     bool synthesisEnabled = false;
     int hiddenSynthesisButton = 0;  // slot whose button is hidden because slots 1..4 are loaded
     bool computationStarted = false;
+    // Set when nothing was loaded because the load would subtract or replace other than the user
+    // was told: what it would do, and the words to tell it in.
+    std::optional<Reload> untold;
+    std::string untoldText;
     NextSlot next;
     // The file's name and path, for the session's `FrameFileName` and `FramePath` (the caller
     // sets them, see rememberFrameNames); empty when no slot was chosen for it.
@@ -78,6 +95,10 @@ struct FrameLoadHooks {
     // The size a project gives the object (0: any). A frame of another size is not read: its
     // header is examined, nothing of it enters the object, and the outcome says why.
     int projectWidth = 0, projectHeight = 0;
+    // What the user was told the load would do to its slot (nothing: no one was told). A load that
+    // would subtract or replace otherwise changes nothing and says what it would do
+    // (`FrameLoadOutcome::untold`), so that the user is told that before it is done.
+    std::optional<Reload> told = std::nullopt;
 };
 
 // Loads the file into the active slot of object `object` (1..10), whichever object is current:

@@ -581,22 +581,7 @@ void MDIForm1::closeEvent(QCloseEvent* e)
 
 void MDIForm1::menuitem_Cascade_Click() { cascadeChildWindows(*mdiArea); }
 
-void MDIForm1::menuitem_Tile_Click()
-{
-    // One window above another, each across the full width of the client area.
-    QList<QMdiSubWindow*> visible;
-    for (QMdiSubWindow* sub : mdiArea->subWindowList())
-        if (sub->isVisible() && !sub->isMinimized()) visible << sub;
-    if (visible.isEmpty()) return;
-    const QRect area = mdiArea->viewport()->rect();
-    const int h = area.height() / static_cast<int>(visible.size());
-    int y = 0;
-    for (QMdiSubWindow* sub : visible) {
-        if (sub->isMaximized()) sub->showNormal();
-        sub->setGeometry(0, y, area.width(), h);
-        y += h;
-    }
-}
+void MDIForm1::menuitem_Tile_Click() { tileChildWindows(*mdiArea); }
 
 void MDIForm1::rebuildWindowList()
 {

@@ -26,13 +26,33 @@ QPoint keptInView(QPoint at, QSize size, QSize room)
 
 }  // namespace
 
+namespace {
+
+// The children a user sees, from the bottom of the stack to its top, the current one last: it is
+// in front after an arrangement, as the one the panel reads and the commands act on.
+QList<QMdiSubWindow*> shownChildren(QMdiArea& area, QMdiArea::WindowOrder order)
+{
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* sub : area.subWindowList(order))
+        if (sub->isVisible() && !sub->isMinimized()) shown << sub;
+    if (order == QMdiArea::StackingOrder) {
+        QMdiSubWindow* front = area.currentSubWindow();
+        if (front && shown.removeOne(front)) shown << front;
+    }
+    return shown;
+}
+
+}  // namespace
+
 void cascadeChildWindows(QMdiArea& area)
 {
     const QSize room = area.viewport()->size();
     const int step = cascadeStep(area);
+    // The stack is kept: the child at its bottom goes to the top left, the one in front last,
+    // each title bar showing above and left of the children over it.
+    const QList<QMdiSubWindow*> stack = shownChildren(area, QMdiArea::StackingOrder);
     int i = 0;
-    for (QMdiSubWindow* sub : area.subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->isVisible() || sub->isMinimized()) continue;
+    for (QMdiSubWindow* sub : stack) {
         if (sub->isMaximized()) sub->showNormal();
         QPoint at(i * step, i * step);
         // Back to the top left once the steps would leave no usable room.
@@ -45,9 +65,27 @@ void cascadeChildWindows(QMdiArea& area)
         size.setWidth(std::max(minimum.width(), std::min(size.width(), room.width() - at.x())));
         size.setHeight(std::max(minimum.height(), std::min(size.height(), room.height() - at.y())));
         sub->setGeometry(QRect(at, size));
-        sub->raise();
         ++i;
     }
+    // Restoring a maximised child may have raised it: the stack is laid again as it was.
+    for (QMdiSubWindow* sub : stack) sub->raise();
+}
+
+void tileChildWindows(QMdiArea& area)
+{
+    const QList<QMdiSubWindow*> rows = shownChildren(area, QMdiArea::CreationOrder);
+    if (rows.isEmpty()) return;
+    const QRect room = area.viewport()->rect();
+    const int h = room.height() / static_cast<int>(rows.size());
+    int y = 0;
+    for (QMdiSubWindow* sub : rows) {
+        if (sub->isMaximized()) sub->showNormal();
+        sub->setGeometry(0, y, room.width(), h);
+        y += h;
+    }
+    // A child kept taller than its row by its least size reaches into the row below: the stack
+    // is kept, and the current child stays in front of its neighbours.
+    for (QMdiSubWindow* sub : shownChildren(area, QMdiArea::StackingOrder)) sub->raise();
 }
 
 void placeNewChildWindow(QMdiArea& area, QMdiSubWindow& child, int object)

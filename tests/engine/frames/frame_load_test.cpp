@@ -128,6 +128,62 @@ TEST(FrameLoad, ReloadOfOtherKindsReplacesAndIsRecordedAsTheFrame)
     EXPECT_EQ(l.o().ObjectMinBrightness, 7);  // the range only widens
 }
 
+// A load told what it would do to its slot does that or nothing: it judges the slot and the file
+// when it acts, and where that differs it leaves the object as it was and says what it would do.
+TEST(FrameLoad, ALoadDoesWhatTheUserWasToldOrNothing)
+{
+    const Bytes grey24 = makeBmp24(3, 2, false, [](int, int) { return Rgb{200, 200, 200}; });
+    const Bytes dark24 = makeBmp24(3, 2, false, [](int, int) { return Rgb{50, 50, 50}; });
+    const Bytes tga24 = makeTga({.type = 2, .width = 3, .height = 2});
+    const struct Case {
+        const char* what;
+        Bytes held;       // slot 1's frame (empty: none)
+        Bytes chosen;
+        Reload before;    // what the user is told before the file is chosen
+        Reload act;       // what loading the chosen file does
+        const char* heldName;
+        const char* chosenName;
+    } cases[] = {
+        {"an empty slot", {}, grey24, Reload::Fill, Reload::Fill, "", "b.bmp"},
+        {"a 24-bit bitmap", grey24, dark24, Reload::Subtract, Reload::Subtract, "a.bmp", "b.bmp"},
+        {"a 24-bit Targa chosen for a 24-bit bitmap", grey24, tga24, Reload::Subtract, Reload::Replace, "a.bmp", "b.tga"},
+        {"an 8-bit bitmap", makeBmp8(3, 2), makeBmp8(3, 2, false, 16), Reload::Replace, Reload::Replace, "a.bmp", "b.bmp"},
+        {"an ST-6 frame", makeSt6(3, 2), makeSt6(3, 2), Reload::Replace, Reload::Replace, "a.f1", "b.f1"},
+    };
+    for (const Case& c : cases)
+        for (const Reload told : {Reload::Fill, Reload::Subtract, Reload::Replace}) {
+            SCOPED_TRACE(std::string(c.what) + ", told " + std::to_string(static_cast<int>(told)));
+            Loader l;
+            if (!c.held.empty()) {
+                ASSERT_TRUE(l.load(c.held, c.heldName).loaded);
+                ASSERT_TRUE(l.load(c.held, c.heldName).loaded);  // slot 2: the next slot is 3
+                l.o().ObjectActiveFrame = 1;
+            }
+            EXPECT_EQ(reloadOf(l.o(), 1), c.before);
+            const ImageObject before = l.o();
+            l.hooks.told = told;
+            const auto out = l.load(c.chosen, c.chosenName);
+            const bool agrees = c.act == Reload::Fill || c.act == told;
+            EXPECT_EQ(out.loaded, agrees);
+            if (agrees) {
+                EXPECT_FALSE(out.untold);
+                EXPECT_EQ(out.subtracted, c.act == Reload::Subtract);
+                continue;
+            }
+            ASSERT_TRUE(out.untold);
+            EXPECT_EQ(*out.untold, c.act);
+            if (c.act == Reload::Subtract) EXPECT_EQ(out.untoldText, reloadWarningText(1));
+            else EXPECT_EQ(out.untoldText.rfind("Внимание! Повторный вызов загрузки при 0° -\r\nэто загрузка кадра вместо уже загруженного " + std::string(c.heldName) + ".", 0), 0u) << out.untoldText;
+            EXPECT_TRUE(out.error.empty());
+            EXPECT_TRUE(out.frameFileName.empty());
+            EXPECT_EQ(l.o().frames.pixels8, before.frames.pixels8);
+            EXPECT_EQ(l.o().frames.pixels16, before.frames.pixels16);
+            EXPECT_EQ(l.o().ObjectFramePaths, before.ObjectFramePaths);
+            EXPECT_EQ(l.o().FrameLoaded, before.FrameLoaded);
+            EXPECT_EQ(l.o().ObjectActiveFrame, 1);
+        }
+}
+
 TEST(FrameLoad, MismatchedOrBrokenFilesLoadNothing)
 {
     Loader l;

@@ -37,6 +37,14 @@ FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_
         QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, &window_);
         box.exec();
     };
+    confirm = [this](const QString& text) {
+        if (modal::nonBlocking()) return true;
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
+                        QMessageBox::Ok | QMessageBox::Cancel, &window_);
+        box.setDefaultButton(QMessageBox::Ok);
+        // Esc and the close box answer as «Отмена» does.
+        return box.exec() == QMessageBox::Ok;
+    };
     chooseFile = [this] { return showOpenDialog(); };
     startComputation = [this](int n) { НачальныйРасчётПоляризацииИОформление(window_, n); };
 }
@@ -69,11 +77,14 @@ void FrameLoadCommand::run()
         warn(BackgroundWork::busyText(&o));
         return;
     }
-    const auto reloadWarning = [this, slot] {
-        warn(QString::fromStdString(sv::reloadWarningText(slot)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const auto words = [](const std::string& text) {
+        return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     };
-    const bool warned = sv::reloadSubtracts(o, slot);
-    if (warned) reloadWarning();
+    // A load into a slot that holds a frame says what it will do to that frame before the dialog:
+    // a subtraction goes on after the note; a replacement only when the user lets it.
+    const sv::Reload told = sv::reloadOf(o, slot);
+    if (told == sv::Reload::Subtract) warn(words(sv::reloadWarningText(slot)));
+    if (told == sv::Reload::Replace && !confirm(words(sv::reloadReplaceText(o, slot)))) return;
     // What the dialog tells this command (a file chosen, an offer accepted) ends with it, however
     // it ends: loaded, refused, cancelled.
     struct EndDialogState {
@@ -87,24 +98,33 @@ void FrameLoadCommand::run()
     s.IsOpenCancelled = true;
     const QString path = chooseFile();
     if (path.isEmpty()) return;
-    if (!commandObjectStays(window_, target)) {
-        warn(commandObjectGoneText(target, QStringLiteral("кадр не загружен.")));
-        return;
+    // The load judges the slot as it finds it and the file chosen: a slot that filled while the
+    // dialog was open, or a file that cannot be subtracted, makes it do other than the user was
+    // told. It then loads nothing, and the user is told what it will do now before it is done.
+    std::optional<sv::Reload> agreed = told;
+    for (;;) {
+        if (!commandObjectStays(window_, target)) {
+            warn(commandObjectGoneText(target, QStringLiteral("кадр не загружен.")));
+            return;
+        }
+        // The object as it is now, not as it was when the dialog opened: work that ended meanwhile
+        // may have filled the slot (a synthesis storing its frame) or may still be running on it.
+        sv::ImageObject& now = s.object(target.number);
+        if (BackgroundWork::busyForCommands(&now)) {
+            warn(BackgroundWork::busyText(&now));
+            return;
+        }
+        // The file chosen is for the slot the dialog was shown for.
+        now.ObjectActiveFrame = static_cast<std::int16_t>(slot);
+        const sv::FrameLoadOutcome out = loadInto(target.number, path, 0, 0, agreed);
+        if (!out.untold) {
+            if (!out.loaded) warn(words(out.error));
+            return;
+        }
+        if (*out.untold == sv::Reload::Subtract) warn(words(out.untoldText));
+        else if (!confirm(words(out.untoldText))) return;
+        agreed = out.untold;
     }
-    // The object as it is now, not as it was when the dialog opened: work that ended meanwhile
-    // may have filled the slot (a synthesis storing its frame) or may still be running on it.
-    sv::ImageObject& now = s.object(target.number);
-    if (BackgroundWork::busyForCommands(&now)) {
-        warn(BackgroundWork::busyText(&now));
-        return;
-    }
-    // The file chosen is for the slot the dialog was shown for.
-    now.ObjectActiveFrame = static_cast<std::int16_t>(slot);
-    // A slot that filled while the dialog was open makes this load a subtraction: the user is
-    // told so now, as before the dialog for a slot that held its frame already.
-    if (!warned && sv::reloadSubtracts(now, slot)) reloadWarning();
-    const sv::FrameLoadOutcome out = loadInto(target.number, path);
-    if (!out.loaded) warn(QString::fromStdString(out.error).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
@@ -112,12 +132,14 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
     return loadInto(window_.session().CurrentObject, path);
 }
 
-sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path, int projectWidth, int projectHeight)
+sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path, int projectWidth, int projectHeight,
+                                                std::optional<sv::Reload> told)
 {
-    return loadInto(n, std::filesystem::u8path(path.toStdString()), projectWidth, projectHeight);
+    return loadInto(n, std::filesystem::u8path(path.toStdString()), projectWidth, projectHeight, told);
 }
 
-sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const std::filesystem::path& file, int projectWidth, int projectHeight)
+sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const std::filesystem::path& file, int projectWidth, int projectHeight,
+                                                std::optional<sv::Reload> told)
 {
     sv::Session& s = window_.session();
     sv::FrameLoadOutcome out;
@@ -139,6 +161,7 @@ sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const std::filesystem::pa
     hooks.startComputation = [&complete](sv::Session&) { complete = true; };
     hooks.projectWidth = projectWidth;
     hooks.projectHeight = projectHeight;
+    hooks.told = told;
     WorkSpec terms;
     terms.object = &o;
     terms.what = QStringLiteral("загрузка кадра");

@@ -6,6 +6,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "engine/app/frame_load.h"
 #include "ui/frames/Form_Open.h"
@@ -28,11 +29,14 @@ public:
     // Loads `path` into the active slot of object n and brings n's windows in step, whichever
     // object is current meanwhile; the main window's own controls (the zoom list, the load
     // command's caption) follow only a load into the current object. With a project's size for
-    // the object, a frame of another size is not read.
-    sv::FrameLoadOutcome loadInto(int n, const QString& path, int projectWidth = 0, int projectHeight = 0);
+    // the object, a frame of another size is not read. With `told`, what the user was told the load
+    // would do to its slot: a load that would do otherwise changes nothing and says so (`untold`).
+    sv::FrameLoadOutcome loadInto(int n, const QString& path, int projectWidth = 0, int projectHeight = 0,
+                                  std::optional<sv::Reload> told = std::nullopt);
     // The same for a file named by its path as the file system holds it: a name that is no UTF-8
     // (a project's frame named in the Windows code page) does not pass through a QString whole.
-    sv::FrameLoadOutcome loadInto(int n, const std::filesystem::path& file, int projectWidth = 0, int projectHeight = 0);
+    sv::FrameLoadOutcome loadInto(int n, const std::filesystem::path& file, int projectWidth = 0, int projectHeight = 0,
+                                  std::optional<sv::Reload> told = std::nullopt);
 
     // The computation start that runs when the frames of object n are complete: the main window's
     // `НачальныйРасчётПоляризацииИОформление` of that object; tests replace it.
@@ -40,6 +44,9 @@ public:
 
     // Message boxes go through this, so that tests can see them.
     std::function<void(const QString& text)> warn;
+    // A warning the user may answer with «Отмена»: true to go on. Closing it without a button is
+    // declining it.
+    std::function<bool(const QString& text)> confirm;
     // The open dialog; tests replace it to choose a file without showing the window. Returns
     // the chosen path, or an empty text when no file was chosen.
     std::function<QString()> chooseFile;

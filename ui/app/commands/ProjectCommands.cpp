@@ -298,16 +298,20 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
                 QString::fromStdString(sv::wholeTextToUtf8(o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)][0])));
         const std::string& background = ref.ObjectFramePaths[static_cast<std::size_t>(slot + 5)];
         if (!background.empty() && !search.isUnfound(n, slot, true)) {
+            const std::string notSubtracted = "Фон " + background + " кадра № " + std::to_string(slot) + " объекта № " +
+                                              std::to_string(n) +
+                                              " не вычитается: вычитание возможно только для 24-битных bmp кадров.";
             if (sv::reloadSubtracts(o, slot)) {
                 o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
                 const std::filesystem::path bg = sv::resolveProjectFramePath(background, folder);
-                const sv::FrameLoadOutcome sub = loader.loadInto(n, bg);
-                if (!sub.loaded)
+                // Only a subtraction: a background file of another kind never takes the frame's place.
+                const sv::FrameLoadOutcome sub = loader.loadInto(n, bg, 0, 0, sv::Reload::Subtract);
+                if (sub.untold)
+                    report({sv::ProjectMessage::Warning, "Предупреждение", notSubtracted});
+                else if (!sub.loaded)
                     report({sv::ProjectMessage::Warning, sub.formatFault ? kUnknownFormatTitle : "Предупреждение", sub.error});
             } else {
-                report({sv::ProjectMessage::Warning, "Предупреждение",
-                        "Фон " + background + " кадра № " + std::to_string(slot) + " объекта № " + std::to_string(n) +
-                            " не вычитается: вычитание возможно только для 24-битных bmp кадров."});
+                report({sv::ProjectMessage::Warning, "Предупреждение", notSubtracted});
             }
         }
     }
