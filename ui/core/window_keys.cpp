@@ -1,7 +1,10 @@
 #include "ui/core/window_keys.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -24,6 +27,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::FocusIn) {
+            defaultFrameFollows(qobject_cast<QPushButton*>(watched));
+            return false;
+        }
         if (e->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
@@ -31,13 +38,36 @@ protected:
         auto* b = qobject_cast<QAbstractButton*>(watched);
         if (!b || b->isCheckable() || !b->isEnabled() || !b->isVisible() || b->window()->focusWidget() != b) return false;
         if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b)) return false;
-        // The button's own window asked, or a subwindow of it on the way there.
-        bool asked = false;
-        for (const QWidget* w = b; w && !asked; w = w->isWindow() ? nullptr : w->parentWidget())
-            asked = w->property(kPressesOnReturn).toBool();
-        if (!asked) return false;
+        if (!asked(b)) return false;
         if (!k->isAutoRepeat()) b->click();
         return true;
+    }
+
+private:
+    // The button's own window asked, or a subwindow of it on the way there.
+    static bool asked(const QWidget* b)
+    {
+        for (const QWidget* w = b; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (w->property(kPressesOnReturn).toBool()) return true;
+        return false;
+    }
+
+    // A dialog draws its default button with a frame that says "Return presses me". Where Return
+    // presses the focused button, the frame goes with the focus: an auto-default button of a
+    // dialog takes the frame while it has the focus and gives it back to the dialog's own default
+    // when the focus leaves it. Made so as it takes the focus, before it handles the focus itself,
+    // so that buttons made after the window asked are covered too. A dialog without a default of
+    // its own is left as it is: there the first button focused would become its default for good,
+    // and Return in its other controls would press it.
+    static void defaultFrameFollows(QPushButton* b)
+    {
+        if (!b || b->autoDefault() || b->isDefault() || b->isCheckable() || !asked(b)) return;
+        auto* dialog = qobject_cast<QDialog*>(b->window());
+        if (!dialog) return;
+        const auto buttons = dialog->findChildren<QPushButton*>();
+        const bool hasDefault = std::any_of(buttons.begin(), buttons.end(),
+                                            [dialog](const QPushButton* p) { return p->window() == dialog && p->isDefault(); });
+        if (hasDefault) b->setAutoDefault(true);
     }
 };
 

@@ -11,7 +11,9 @@ namespace window_keys {
 // own buttons and those of its subwindows. It acts on enabled push and tool buttons that are no
 // switches (a check box, an option button or a tool that stays pressed keeps the key for its
 // window); where no button has the focus, the key goes on to the window, to its default button if
-// it has one. A held key presses once.
+// it has one. A held key presses once. In a dialog with a default button the default frame goes
+// with the focus, so that it always stands on the button Return presses: on the focused button,
+// and back on the dialog's default once the focus leaves the buttons.
 void pressFocusedButtonOnReturn(QWidget* window);
 
 // Gives `control` the focus each time its window is shown, the first time and after every hide,

@@ -250,17 +250,16 @@ void FormChildResult::build()
     Picture2->setGeometry(474, 276, 93, 29);
     Picture3 = named(new PictureBox(this), QStringLiteral("Picture3"));
     Picture3->setGeometry(602, 276, 93, 29);
-    LabelMin = named(new QLabel(QStringLiteral("0"), Picture1), QStringLiteral("LabelMin"));
-    LabelMed = named(new QLabel(QStringLiteral("128"), Picture1), QStringLiteral("LabelMed"));
-    LabelMax = named(new QLabel(QStringLiteral("255"), Picture1), QStringLiteral("LabelMax"));
+    // The strips' numbers say nothing until a map's scale is drawn (see applyScalePanel).
+    LabelMin = named(new QLabel(Picture1), QStringLiteral("LabelMin"));
+    LabelMed = named(new QLabel(Picture1), QStringLiteral("LabelMed"));
+    LabelMax = named(new QLabel(Picture1), QStringLiteral("LabelMax"));
     LabelMin->move(0, 0);
     LabelMed->move(38, 0);
     LabelMax->move(70, 0);
     for (int k = 0; k < 6; ++k) {
-        LabelM1[static_cast<std::size_t>(k)] =
-            named(new QLabel(QString::number(k + 1), Picture2), QStringLiteral("LabelM1_%1").arg(k + 1));
-        LabelM2[static_cast<std::size_t>(k)] =
-            named(new QLabel(QString::number(k + 1), Picture3), QStringLiteral("LabelM2_%1").arg(k + 1));
+        LabelM1[static_cast<std::size_t>(k)] = named(new QLabel(Picture2), QStringLiteral("LabelM1_%1").arg(k + 1));
+        LabelM2[static_cast<std::size_t>(k)] = named(new QLabel(Picture3), QStringLiteral("LabelM2_%1").arg(k + 1));
         LabelM1[static_cast<std::size_t>(k)]->move(k * 15, 0);
         LabelM2[static_cast<std::size_t>(k)]->move(k * 15, 0);
     }

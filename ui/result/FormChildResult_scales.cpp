@@ -143,11 +143,12 @@ Qt::Alignment panelAlignment(sv::LabelAlignment a)
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
-// A value or count label inside its strip: top 0, the panel's left, width, alignment and colour.
-void applyInnerLabel(QLabel* l, const sv::PanelLabel& p)
+// A value or count label inside its strip: top 0, the panel's left, width, alignment and colour;
+// its caption where `drawn` says a map's scale stands in the strip, else no text.
+void applyInnerLabel(QLabel* l, const sv::PanelLabel& p, bool drawn)
 {
     if (!l) return;
-    l->setText(QString::fromStdString(p.caption));
+    l->setText(drawn ? QString::fromStdString(p.caption) : QString());
     l->setAlignment(panelAlignment(p.alignment));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, panelTextColour(p.colour, QApplication::palette()));
@@ -274,12 +275,17 @@ void FormChildResult::applyScalePanel()
         l->setText(keepLineEndBlanks(QString::fromStdString(p.caption).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
         l->setVisible(p.visible);
     }
-    applyInnerLabel(LabelMin, panel_.labelMin);
-    applyInnerLabel(LabelMed, panel_.labelMed);
-    applyInnerLabel(LabelMax, panel_.labelMax);
+    // The design panel's numbers (0, 128, 255 and the counts 1 to 6) are where the drawers start
+    // from, not the scale of any map: a window that has drawn no map of its object yet (a new
+    // window under the polarizer-angle question, one whose object was replaced) shows its strips
+    // empty until the map's own scale comes.
+    const bool drawn = panel_.mode >= 0;
+    applyInnerLabel(LabelMin, panel_.labelMin, drawn);
+    applyInnerLabel(LabelMed, panel_.labelMed, drawn);
+    applyInnerLabel(LabelMax, panel_.labelMax, drawn);
     for (std::size_t k = 0; k < 6; ++k) {
-        applyInnerLabel(LabelM1[k], panel_.labelM1[k]);
-        applyInnerLabel(LabelM2[k], panel_.labelM2[k]);
+        applyInnerLabel(LabelM1[k], panel_.labelM1[k], drawn);
+        applyInnerLabel(LabelM2[k], panel_.labelM2[k], drawn);
     }
     fitSymbolLabels();
     separateStripNumbers(Picture1, panel_.strips[0], {LabelMin, LabelMed, LabelMax});

@@ -68,8 +68,10 @@ FormDisplShift::FormDisplShift(sv::ImageObject& object, const sv::AlignmentCheck
     f.setPointSizeF(7.5);
     setFont(f);
     build();
-    // Return presses the focused button, as Space does; elsewhere in the window (the frame
-    // options, the grid) it confirms the shifts, the answer the window waits for. Esc, like any
+    // Return presses the focused button, as Space does, and the default frame stands on that
+    // button while it has the focus (a nudge pressed by a click keeps it, and Return nudges again);
+    // elsewhere in the window (the frame options, the grid) it confirms the shifts, the answer the
+    // window waits for, and the frame is back on «Подтвердить смещение и продолжить». Esc, like any
     // other way of closing it, goes on with the shifts as they stand (or first stops a search).
     Command6->setDefault(true);
     window_keys::pressFocusedButtonOnReturn(this);

@@ -1,7 +1,7 @@
 // Every window with buttons, driven from the keyboard only: Tab reaches each of its buttons, and
 // Return and keypad Enter press the focused button exactly as Space does, whether the window is a
 // dialog (with a default button or without one), a window of its own or the main window with its
-// object windows.
+// object windows; no other button wears the default frame meanwhile.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -111,6 +111,10 @@ void pressEveryButtonFromTheKeyboard(QWidget* window, const char* name)
             ADD_FAILURE() << "Tab does not reach the button; it goes " << visited.join(QStringLiteral(", ")).toStdString();
             continue;
         }
+        // The default frame, where the window draws one, stands on the button the keys press.
+        for (QPushButton* p : window->findChildren<QPushButton*>())
+            if (p->window() == window && p->isDefault())
+                EXPECT_EQ(p->objectName().toStdString(), target->objectName().toStdString()) << "wears the default frame";
         const struct {
             Qt::Key key;
             Qt::KeyboardModifiers modifiers;

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -30,6 +32,7 @@
 #include "ui/app/commands/MainMapDrawing.h"
 #include "ui/app/commands/ProjectCommands.h"
 #include "ui/app/commands/result_placement.h"
+#include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
 #include "ui/result/FormChildResult.h"
 
@@ -219,9 +222,33 @@ TEST_F(MapWindowLayout, TheWindowIsLaidOutForTheMapAskedForBeforeItLands)
     }
 }
 
+// What the scale strips of a map window show: the texts of their shown numbers, and whether a
+// strip's picture holds anything but its ground.
+struct StripsShown {
+    QStringList texts;
+    bool drawing = false;
+};
+
+StripsShown stripsOf(FormChildResult* r)
+{
+    StripsShown shown;
+    for (PictureBox* strip : {r->Picture1, r->Picture2, r->Picture3}) {
+        if (!strip->isVisibleTo(r)) continue;
+        for (QLabel* l : strip->findChildren<QLabel*>())
+            if (l->isVisibleTo(r) && !l->text().isEmpty()) shown.texts << l->objectName() + QStringLiteral(" «") + l->text() + QStringLiteral("»");
+        const QImage& picture = strip->surface();
+        for (int y = 0; y < picture.height() && !shown.drawing; ++y)
+            for (int x = 0; x < picture.width() && !shown.drawing; ++x)
+                shown.drawing = picture.pixel(x, y) != picture.pixel(0, 0);
+    }
+    return shown;
+}
+
 // The polarizer-angle question of an ellipsometric map comes before the map is drawn: the window
 // under it already stands as it will show that map, laid out for it and naming the object's
 // selection, not at the size and place of a window just made nor at those of the object before.
+// Its scale strips show no scale meanwhile: neither the numbers a window is made with (0, 128, 255
+// and 1 to 6) nor the scale of the object before.
 TEST_F(MapWindowLayout, TheAngleQuestionComesOverAWindowLaidOutForItsMap)
 {
     constexpr int kPsi = 56;  // «Угол тангенса отношения коэффициентов отражения |Rpp/Rss|»
@@ -244,10 +271,12 @@ TEST_F(MapWindowLayout, TheAngleQuestionComesOverAWindowLaidOutForItsMap)
         bool watching = false;
         std::optional<Layout> underQuestion;
         QString named;
+        StripsShown stripsUnderQuestion;
         w->showPolarAngleDialog = [&](int n) {
             if (watching) {
                 underQuestion = layout(n);
                 named = w->resultWindow(n, false)->Text1->text();
+                stripsUnderQuestion = stripsOf(w->resultWindow(n, false));
             }
             w->session().object(n).ObjectPolarizerAngle = 0.5;
         };
@@ -266,6 +295,12 @@ TEST_F(MapWindowLayout, TheAngleQuestionComesOverAWindowLaidOutForItsMap)
         EXPECT_EQ(*underQuestion, drawn) << "the window under the question was not laid out for its map";
         EXPECT_EQ(named.toStdString(), w->resultWindow(1, false)->Text1->text().toStdString());
         EXPECT_NE(named.toStdString(), "1 ; 1  —  1 ; 1") << "the window under the question names no selection";
+        EXPECT_EQ(stripsUnderQuestion.texts.join(QStringLiteral(", ")).toStdString(), "")
+            << "the strips under the question show numbers of no map drawn";
+        EXPECT_FALSE(stripsUnderQuestion.drawing) << "a strip under the question shows a scale of no map drawn";
+        const StripsShown scale = stripsOf(w->resultWindow(1, false));
+        EXPECT_FALSE(scale.texts.isEmpty()) << "the map's own scale shows no numbers: the test sees none";
+        EXPECT_TRUE(scale.drawing) << "the map's own scale draws nothing: the test sees none";
     }
 }
 

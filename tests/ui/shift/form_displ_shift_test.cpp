@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +178,72 @@ TEST(FormDisplShift, OptionsNudgesStripClickAndConfirm)
     EXPECT_EQ(o.shiftX(3), 2);
     EXPECT_EQ(o.shiftY(3), -1);
     EXPECT_EQ(o.shiftX(2), 0) << "the reference frame stays at 0";
+}
+
+// The push buttons of the window that wear the default frame, by name.
+std::string framed(QWidget& w)
+{
+    QStringList names;
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->isDefault()) names << b->objectName();
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
+// Return presses the focused button, and the default frame says which: a nudge that has the focus,
+// whether a click pressed it or Tab reached it, wears the frame alone, and Return nudges again
+// while the window stays; once the focus is back on a frame option, «Подтвердить смещение и
+// продолжить» wears it again, and Return confirms.
+TEST(FormDisplShift, TheDefaultFrameStandsOnTheButtonReturnPresses)
+{
+    const struct {
+        const char* button;
+        int dx, dy;  // what one press does to frame 3's shift
+        bool byClick;
+    } cases[] = {
+        {"Command3", -1, 0, true},   // «+1»
+        {"Command3", -1, 0, false},
+        {"Command1", 0, 1, true},    // «▲»
+        {"Command1", 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.byClick ? ", clicked" : ", reached by Tab"));
+        sv::ImageObject o = texturedObject(80, 60, 4);
+        sv::AlignmentCheck check;
+        sv::ShiftToolState state;
+        auto window = opened(o, check, state);
+        FormDisplShift& f = *window;
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, svtest::kPatienceMs));
+        auto* option = child<QRadioButton>(f, "Option1_3");
+        QTest::mouseClick(option, Qt::LeftButton);
+        f.TimerDShift->stop();
+        ASSERT_TRUE(option->hasFocus());
+        EXPECT_EQ(framed(f), "Command6");
+
+        auto* nudge = child<QPushButton>(f, c.button);
+        if (c.byClick) {
+            QTest::mouseClick(nudge, Qt::LeftButton);
+        } else {
+            for (int i = 0; i < 80 && !nudge->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ASSERT_TRUE(nudge->hasFocus());
+        EXPECT_EQ(framed(f), c.button) << "the frame is not on the focused button";
+        const int x = o.shiftX(3), y = o.shiftY(3);
+        QTest::keyClick(nudge, Qt::Key_Return);
+        EXPECT_EQ(o.shiftX(3), x + c.dx);
+        EXPECT_EQ(o.shiftY(3), y + c.dy);
+        EXPECT_TRUE(f.isVisible()) << "Return confirmed while the frame stood on the nudge";
+        EXPECT_EQ(framed(f), c.button);
+
+        QTest::mouseClick(option, Qt::LeftButton);
+        f.TimerDShift->stop();
+        ASSERT_TRUE(option->hasFocus());
+        EXPECT_EQ(framed(f), "Command6") << "the frame did not come back";
+        QTest::keyClick(option, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible()) << "Return did not confirm with the frame on «Подтвердить смещение и продолжить»";
+        EXPECT_EQ(o.shiftX(3), x + c.dx);
+        EXPECT_EQ(o.shiftY(3), y + c.dy);
+    }
 }
 
 TEST(FormDisplShift, BlinkShowsTheReferenceForOneTickAndIgnoresClicksThen)
