@@ -539,7 +539,7 @@ Result<void> loadOne(Session& s, const fs::path& path)
 {
     const auto out = loadFrameIntoActiveSlot(s, s.CurrentObject, path, false, {});
     noteObjectNeed(s.current());
-    if (!out.loaded) return fail(frameLoadRefusal(path.string(), out));
+    if (!out.loaded) return fail(frameLoadRefusal(path.string(), out, s.current()));
     return {};
 }
 
@@ -560,11 +560,15 @@ std::pair<const char*, const char*> kindWords(FrameKind kind)
 
 }  // namespace
 
-std::string frameLoadRefusal(const std::string& path, const FrameLoadOutcome& out)
+std::string frameLoadRefusal(const std::string& path, const FrameLoadOutcome& out, const ImageObject& object)
 {
     if (out.frameKind == FrameKind::None) return path + ": " + out.error;
-    return path + " is " + kindWords(out.frameKind).first + " and the frames read before it are " +
-           kindWords(out.objectKind).second +
+    // Either file may be the one saved otherwise: both are named.
+    std::string before;
+    for (int slot = 1; slot <= kFrameSlots && before.empty(); ++slot)
+        if (object.frames.hasSlot(slot)) before = object.ObjectFramePaths[static_cast<std::size_t>(slot - 1)][0];
+    return path + " is " + kindWords(out.frameKind).first + " and the frames read before it" +
+           (before.empty() ? std::string() : " (" + before + ")") + " are " + kindWords(out.objectKind).second +
            ": the frames of a set are read in one format, and this one would be read as theirs; save it as they are saved";
 }
 

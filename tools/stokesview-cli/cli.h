@@ -203,9 +203,9 @@ std::string missingFramePathRefusal(const NetworkSettings& net);
 std::string nothingWritten(const std::string& obstacle);
 // The refusal of the output shown as `output` (a path, or the words naming it) that is `input`.
 std::string overwriteRefusal(const std::string& output, const FileRead& input);
-// Why the frame at `path` was not loaded: the loader's words, or where the frame is of another
-// kind than the frames read before it, both kinds.
-std::string frameLoadRefusal(const std::string& path, const FrameLoadOutcome& out);
+// Why the frame at `path` was not loaded into `object`: the loader's words, or where the frame is
+// of another kind than the frames read before it, both kinds and the first of those frames.
+std::string frameLoadRefusal(const std::string& path, const FrameLoadOutcome& out, const ImageObject& object);
 // What a file read is to a command: "the 0° frame", "the background subtracted from the 45°
 // frame", "object 1's 0° frame", "the project".
 std::string readText(const FileRead& read);

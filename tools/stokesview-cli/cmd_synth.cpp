@@ -65,7 +65,7 @@ int runSynth(cli::Args& args)
         if (next == slot) ++next;
         o.ObjectActiveFrame = static_cast<std::int16_t>(next);
         const auto out = loadFrameIntoActiveSlot(s, s.CurrentObject, fs::u8path(args[static_cast<std::size_t>(i)]), false, {});
-        if (!out.loaded) return cli::error(cli::frameLoadRefusal(args[static_cast<std::size_t>(i)], out));
+        if (!out.loaded) return cli::error(cli::frameLoadRefusal(args[static_cast<std::size_t>(i)], out, o));
         ++next;
     }
     // Colour frames without a rule take the rule the brightness-rule dialog proposes (the mean),

@@ -146,7 +146,6 @@ TEST(FrameLoad, ALoadDoesWhatTheUserWasToldOrNothing)
     } cases[] = {
         {"an empty slot", {}, grey24, Reload::Fill, Reload::Fill, "", "b.bmp"},
         {"a 24-bit bitmap", grey24, dark24, Reload::Subtract, Reload::Subtract, "a.bmp", "b.bmp"},
-        {"a 24-bit Targa chosen for a 24-bit bitmap", grey24, tga24, Reload::Subtract, Reload::Replace, "a.bmp", "b.tga"},
         {"an 8-bit bitmap", makeBmp8(3, 2), makeBmp8(3, 2, false, 16), Reload::Replace, Reload::Replace, "a.bmp", "b.bmp"},
         {"an ST-6 frame", makeSt6(3, 2), makeSt6(3, 2), Reload::Replace, Reload::Replace, "a.f1", "b.f1"},
     };
@@ -181,6 +180,36 @@ TEST(FrameLoad, ALoadDoesWhatTheUserWasToldOrNothing)
             EXPECT_EQ(l.o().ObjectFramePaths, before.ObjectFramePaths);
             EXPECT_EQ(l.o().FrameLoaded, before.FrameLoaded);
             EXPECT_EQ(l.o().ObjectActiveFrame, 1);
+        }
+    // A 24-bit Targa chosen for a 24-bit bitmap's slot cannot be subtracted: where that slot holds
+    // the object's only frame it would replace it, which the user was not told; beside the
+    // bitmaps of other slots it is a frame of another kind and refused as such, whatever was told.
+    for (const bool onlyFrame : {true, false})
+        for (const Reload told : {Reload::Subtract, Reload::Replace}) {
+            SCOPED_TRACE(std::string(onlyFrame ? "only frame" : "beside another") + ", told " + std::to_string(static_cast<int>(told)));
+            Loader l;
+            ASSERT_TRUE(l.load(grey24, "a.bmp").loaded);
+            if (!onlyFrame) ASSERT_TRUE(l.load(grey24, "a.bmp").loaded);
+            l.o().ObjectActiveFrame = 1;
+            const ImageObject before = l.o();
+            l.hooks.told = told;
+            const auto out = l.load(tga24, "b.tga");
+            if (onlyFrame && told == Reload::Replace) {
+                EXPECT_TRUE(out.loaded);
+                EXPECT_FALSE(out.subtracted);
+                continue;
+            }
+            EXPECT_FALSE(out.loaded);
+            if (onlyFrame) {
+                ASSERT_TRUE(out.untold);
+                EXPECT_EQ(*out.untold, Reload::Replace);
+            } else {
+                EXPECT_FALSE(out.untold);
+                EXPECT_EQ(out.frameKind, FrameKind::ColourTarga);
+                EXPECT_EQ(out.objectKind, FrameKind::ColourBitmap);
+            }
+            EXPECT_EQ(l.o().frames.pixels8, before.frames.pixels8);
+            EXPECT_EQ(l.o().ObjectFramePaths, before.ObjectFramePaths);
         }
 }
 

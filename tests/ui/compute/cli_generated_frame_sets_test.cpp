@@ -187,7 +187,7 @@ TEST(CliGeneratedFrameSets, ExportMapAndShiftReadOnlyTheSetsOwnFrames)
         }
     }
     EXPECT_GT(cameraFolders, 5);
-    EXPECT_GT(read, 20);
+    EXPECT_GT(read, 12);  // a third or so are read: frames of two kinds and unowned synthesised frames are refused
     EXPECT_GT(refused, 5);
 }
 

@@ -102,8 +102,11 @@ TEST(CliMixedFormats, ASetOfTwoKindsIsRefusedAndNothingIsWritten)
         const QString odd = fileName(row.oddSlot, !row.greySet);
         if (row.odd) {
             EXPECT_TRUE(run.err.contains(odd + QStringLiteral(" is ") + QLatin1String(row.odd) +
-                                         QStringLiteral(" and the frames read before it are ") + QLatin1String(row.set)))
+                                         QStringLiteral(" and the frames read before it (")))
                 << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QStringLiteral(") are ") + QLatin1String(row.set))) << run.err.toStdString();
+            // The first frame read is named too: either file may be the one saved otherwise.
+            EXPECT_TRUE(run.err.contains(fileName(1, row.greySet))) << run.err.toStdString();
         } else {
             EXPECT_TRUE(run.err.contains(odd)) << run.err.toStdString();
         }
