@@ -220,6 +220,8 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
         });
         FrameLoadCommand& load = FrameLoadCommand::of(*w);
         load.chooseFile = [&load] { return load.showOpenDialog(); };
+        // The slot holds a frame: the user lets the reload replace it.
+        load.confirm = [](const QString&) { return true; };
         modal::setNonBlocking(false);
         driver.start();
         w->menuitem_Open_Click();
