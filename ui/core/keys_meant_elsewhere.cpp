@@ -2,88 +2,139 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QWindow>
 
 namespace {
 
-class TypingElsewhere : public QObject {
+const QLatin1String kQuestionName("questionOverTyping");
+
+enum class MeantFor { Question, Nobody, Dialog };
+
+// Keys that write nothing and choose nothing: the modifiers, and the switches of the keyboard's
+// layout, which arrive as a key with no code (or one Qt cannot name) with the modifiers that made
+// the switch.
+bool holdsOrSwitches(int key)
+{
+    switch (key) {
+    case 0:
+    case Qt::Key_unknown:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_Multi_key: return true;
+    default: return false;
+    }
+}
+
+MeantFor meantFor(const QKeyEvent& k)
+{
+    switch (k.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return MeantFor::Question;
+    default: break;
+    }
+    const bool commanded = (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (holdsOrSwitches(k.key())) {
+        // A key the window system could not name that still writes a character is typing.
+        const bool writes = !k.text().isEmpty() && k.text().front().isPrint() && !commanded;
+        return writes && (k.key() == 0 || k.key() == Qt::Key_unknown) ? MeantFor::Dialog : MeantFor::Nobody;
+    }
+    if (k.modifiers() & Qt::AltModifier) return MeantFor::Question;
+    return MeantFor::Dialog;
+}
+
+class TypingForTheDialog : public QObject {
 public:
-    explicit TypingElsewhere(QMessageBox& question) : QObject(&question), question_(question) {}
+    TypingForTheDialog(QMessageBox& question, QLineEdit& typingBox)
+        : QObject(&question), question_(question), typingBox_(&typingBox)
+    {
+    }
 
 protected:
-    // Watched at the question's window, where each key and press the window system gives comes
-    // once, before it is routed to the focused button or to the question's own letters.
+    // Watched at the question's window, where each key the window system gives comes once, before
+    // it is routed to the focused button or to the question's own letters.
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
         if (watched != question_.windowHandle()) return false;
-        if (e->type() == QEvent::MouseButtonPress) {
-            elsewhere_ = false;
-            return false;
+        const auto& k = *static_cast<const QKeyEvent*>(e);
+        if (!question_.isVisible()) {
+            // Sent before the question closed, typed on into the dialog: after a Yes the dialog
+            // is going and nothing of it has a place.
+            if (question_.clickedButton() != question_.button(QMessageBox::Yes)) passOn(k);
+            return true;
         }
-        if (e->type() != QEvent::KeyPress) return false;
-        const auto* k = static_cast<const QKeyEvent*>(e);
-        if (isModifier(k->key())) return false;
-        // Esc is never typing for a box beneath: it closes the question, which answers nothing.
-        if (k->key() == Qt::Key_Escape) return false;
-        if (turnsToTheQuestion(*k)) {
-            elsewhere_ = false;
-            return false;
+        if (e->type() == QEvent::KeyRelease) return false;
+        switch (meantFor(k)) {
+        case MeantFor::Question: return false;
+        case MeantFor::Nobody: return true;
+        case MeantFor::Dialog: break;
         }
-        if (!elsewhere_ && answers(*k)) return false;
-        elsewhere_ = true;
+        decline(k);
         return true;
     }
 
 private:
-    static bool isModifier(int key)
+    void decline(const QKeyEvent& k)
     {
-        switch (key) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Meta:
-        case Qt::Key_CapsLock: return true;
-        default: return false;
+        if (typingBox_) {
+            typingBox_->setFocus(Qt::ShortcutFocusReason);
+            typingBox_->selectAll();
         }
+        question_.button(QMessageBox::No)->click();
+        if (typingBox_) typingBox_->window()->activateWindow();
+        passOn(k);
     }
 
-    // Keys no typing for another window holds: the moves between the question's buttons, and
-    // Alt with a letter.
-    static bool turnsToTheQuestion(const QKeyEvent& k)
+    // To the window in front, where the key would have gone had the question not been up: the
+    // dialog, or a message it has put over itself meanwhile.
+    void passOn(const QKeyEvent& k)
     {
-        switch (k.key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down: return true;
-        default: break;
-        }
-        return (k.modifiers() & Qt::AltModifier) != 0;
-    }
-
-    // Keys that answer, but end or fill typing as well.
-    static bool answers(const QKeyEvent& k)
-    {
-        switch (k.key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space: return true;
-        default: return false;
-        }
+        QWidget* front = QApplication::activeModalWidget();
+        if ((!front || !front->isVisible()) && typingBox_) front = typingBox_->window();
+        if (!front || !front->isVisible() || !front->windowHandle()) return;
+        QKeyEvent copy(k.type(), k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(), k.nativeModifiers(),
+                       k.text(), k.isAutoRepeat(), static_cast<quint16>(k.count()), k.device());
+        copy.setTimestamp(k.timestamp());
+        QCoreApplication::sendEvent(front->windowHandle(), &copy);
     }
 
     QMessageBox& question_;
-    bool elsewhere_ = false;  // keys typed for another window came, and the user has not turned to the question since
+    QPointer<QLineEdit> typingBox_;
 };
 
 }  // namespace
 
-void answerOnlyKeysMeantFor(QMessageBox& question)
+bool askOverTyping(QLineEdit& typingBox, const QString& title, const QString& text)
 {
-    // At the application: the question's window may be made afresh as it is shown.
-    qApp->installEventFilter(new TypingElsewhere(question));
+    QWidget* dialog = typingBox.window();
+    for (QMessageBox* earlier : dialog->findChildren<QMessageBox*>(kQuestionName, Qt::FindDirectChildrenOnly))
+        if (!earlier->isVisible()) delete earlier;
+    auto* question = new QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, dialog);
+    question->setObjectName(kQuestionName);
+    // At the application: the question's window is made as it is shown.
+    qApp->installEventFilter(new TypingForTheDialog(*question, typingBox));
+    return question->exec() == QMessageBox::Yes;
 }

@@ -186,10 +186,8 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
 
     askYesNo = [this](const QString& title, const QString& text) {
         // The offer comes up of itself as the dialog opens, where the user may already be typing a
-        // path: that typing and its Return answer it not.
-        QMessageBox question(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, this);
-        answerOnlyKeysMeantFor(question);
-        return question.exec() == QMessageBox::Yes;
+        // path: typing declines it and goes on into the path box.
+        return askOverTyping(*Text5, title, text);
     };
     showMessage = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
         QMessageBox box(icon, title.isEmpty() ? QApplication::applicationName() : title, text, QMessageBox::Ok, this);

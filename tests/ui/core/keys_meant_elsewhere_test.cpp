@@ -1,11 +1,17 @@
-// A question that comes up of itself takes its own keys and leaves typing meant for another window
-// unanswered: keys come through the question's window as the window system gives them.
-#include <QLabel>
+// A question that comes up of itself over a dialog takes the keys a question takes, judged each
+// alone, and gives every other key, with all that follows it, to the dialog's path box. Keys come
+// through the windows as the window system gives them: to the window in front, or, for keys sent
+// before the question closed, to the question's own window.
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 #include "tests/ui/patience.h"
@@ -15,81 +21,172 @@ namespace {
 
 enum class Answer { None, Yes, No };
 
-// The buttons' letters as a Russian desktop gives them: «Да» and «Нет», Д and Н.
-constexpr auto kDe = Qt::Key(0x0414);
-constexpr auto kEn = Qt::Key(0x041d);
-
-// One thing the user does after the typing: a key, a pause of more than a second, or a click on
-// the question's text (not on a button).
+// One key as the window system gives it, or a text typed key by key.
 struct Step {
     Qt::Key key = Qt::Key_unknown;
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    bool pause = false;
-    bool click = false;
+    QString typed;
 };
-const Step kPause{.pause = true};
-const Step kClick{.click = true};
 Step key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { return {.key = k, .modifiers = m}; }
+Step typed(const QString& text) { return {.typed = text}; }
+// What an Alt+Shift layout switch gives under X: a key with no code, with the modifiers held.
+const Step kLayoutSwitch{.key = Qt::Key(0), .modifiers = Qt::AltModifier | Qt::ShiftModifier};
 
-TEST(KeysMeantElsewhere, OnlyKeysForTheQuestionAnswerIt)
+const QString kFolder = QStringLiteral("/home/user/frames");
+
+// Where the keys go: each to the window in front at its moment, or every one to the question's
+// window, as keys typed fast that the window system sent before the question closed.
+enum class Route { Front, Queued };
+
+struct Seen {
+    Answer answer = Answer::None;
+    bool stayedUp = false;
+    QString box;
+    bool boxHasFocus = false;
+    int returns = 0;  // Returns the box took
+    bool dialogActive = false;
+    // Each Return, Enter or Space the question took: whether the button it pressed was the one
+    // shown as the default when it came.
+    std::vector<bool> pressedTheShownDefault;
+};
+
+Answer answerOf(const QMessageBox& q)
+{
+    const QAbstractButton* b = q.clickedButton();
+    return !b ? Answer::None : b == q.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
+}
+
+void send(QWindow* window, const Step& s)
+{
+    if (s.typed.isEmpty()) {
+        // The keys that write nothing come with no text (QTest has none for them).
+        const bool writes = s.key == Qt::Key_Space || s.key == Qt::Key_Return || s.key == Qt::Key_Enter || s.key == Qt::Key_Escape ||
+                            s.key == Qt::Key_Tab || s.key == Qt::Key_Backspace || (s.key >= Qt::Key_A && s.key <= Qt::Key_Z);
+        if (writes) QTest::keyClick(window, s.key, s.modifiers);
+        else QTest::sendKeyEvent(QTest::Click, window, s.key, QString(), s.modifiers);
+        return;
+    }
+    // Each character as its key: a Cyrillic letter too, with the letter it writes.
+    for (const QChar c : s.typed) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+Seen run(const std::vector<Step>& steps, Route route, bool answers)
+{
+    Seen seen;
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.resize(400, 300);
+    auto* box = new QLineEdit(kFolder, &dialog);
+    box->setGeometry(10, 10, 300, 22);
+    auto* list = new QListWidget(&dialog);
+    list->setGeometry(10, 40, 300, 200);
+    list->addItems({QStringLiteral("a_0.bmp"), QStringLiteral("a_45.bmp")});
+    QObject::connect(box, &QLineEdit::returnPressed, [&] { ++seen.returns; });
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, svtest::kPatienceMs));
+    list->setFocus();
+
+    QTimer driver;
+    driver.setInterval(2);
+    bool acted = false;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (acted || !question || !question->windowHandle() || !question->windowHandle()->isExposed()) return;
+        acted = true;
+        QWindow* own = question->windowHandle();
+        for (const Step& s : steps) {
+            const bool presses = s.key == Qt::Key_Return || s.key == Qt::Key_Enter || s.key == Qt::Key_Space;
+            if (presses && question->isVisible()) {
+                const auto* focused = qobject_cast<QPushButton*>(question->focusWidget());
+                const auto* shown = focused && focused->isDefault() ? focused : nullptr;
+                send(own, s);
+                // Space clicks on its release, which keyClick gives at once.
+                seen.pressedTheShownDefault.push_back(shown && question->clickedButton() == shown);
+                continue;
+            }
+            QWidget* front = QApplication::activeModalWidget();
+            send(route == Route::Queued || !front ? own : front->windowHandle(), s);
+        }
+        // A button's letter clicks it after a short animation.
+        if (answers) EXPECT_TRUE(svtest::eventually([&] { return !question->isVisible(); }));
+        seen.stayedUp = question->isVisible();
+        if (seen.stayedUp) QTest::keyClick(own, Qt::Key_Escape);
+    });
+    driver.start();
+    const bool yes = askOverTyping(*box, QStringLiteral("Загрузить файл?"), QStringLiteral("Загрузить?"));
+    driver.stop();
+    EXPECT_TRUE(acted);
+    const auto* question = dialog.findChild<QMessageBox*>();
+    EXPECT_NE(question, nullptr);
+    if (question) {
+        seen.answer = seen.stayedUp ? Answer::None : answerOf(*question);
+        EXPECT_EQ(yes, seen.answer == Answer::Yes);
+        EXPECT_FALSE(question->isVisible());
+    }
+    seen.box = box->text();
+    seen.boxHasFocus = dialog.focusWidget() == box;
+    // Only typing moves the keyboard to the dialog at once; a question answered leaves it to the
+    // window system.
+    if (seen.boxHasFocus) seen.dialogActive = svtest::eventually([&] { return QApplication::activeWindow() == &dialog; });
+    return seen;
+}
+
+TEST(KeysMeantElsewhere, TheQuestionTakesItsOwnKeysAndTypingGoesToThePathBox)
 {
     const struct {
         const char* what;
-        QString typed;  // typed first, at once (may be empty)
-        std::vector<Step> then;
-        Answer expected;
+        std::vector<Step> steps;
+        Answer answer;
+        QString box;  // null: as it was
+        int returns = 0;
     } cases[] = {
-        {"Return alone takes the default answer", {}, {key(Qt::Key_Return)}, Answer::Yes},
-        {"Space alone presses the focused button", {}, {key(Qt::Key_Space)}, Answer::Yes},
-        {"Esc alone declines", {}, {key(Qt::Key_Escape)}, Answer::No},
-        {"Alt and a button's letter answer", {}, {key(kEn, Qt::AltModifier)}, Answer::No},
-        {"a button's letter alone answers nothing", {}, {key(kDe)}, Answer::None},
-        {"a button's letter starts typing: the Return after it answers nothing", {}, {key(kEn), key(Qt::Key_Return)}, Answer::None},
-        {"the Return that ends a typed path answers nothing", QStringLiteral("/tmp/b"), {key(Qt::Key_Return)}, Answer::None},
-        {"a space within typed text presses nothing", QStringLiteral("my"), {key(Qt::Key_Space)}, Answer::None},
-        {"a button's letter within typed text answers nothing", QStringLiteral("x"), {key(kEn)}, Answer::None},
-        {"Return after a pause in typing answers nothing", QStringLiteral("/tmp/b"), {kPause, key(Qt::Key_Return)}, Answer::None},
-        {"Space after a pause in typing presses nothing", QStringLiteral("/tmp/b"), {kPause, key(Qt::Key_Space)}, Answer::None},
-        {"a letter after a pause in typing answers nothing", QStringLiteral("/tmp/b"), {kPause, key(kDe)}, Answer::None},
-        {"Esc closes the question even within typing", QStringLiteral("/tmp/b"), {key(Qt::Key_Escape)}, Answer::No},
-        {"Alt and a letter answer even within typing", QStringLiteral("/tmp/b"), {key(kEn, Qt::AltModifier)}, Answer::No},
-        {"Tab turns to the question: Return then presses the button it moved to", QStringLiteral("/tmp/b"), {key(Qt::Key_Tab), key(Qt::Key_Return)}, Answer::No},
-        {"an arrow turns to the question: Space then presses the button it moved to", QStringLiteral("/tmp/b"), {key(Qt::Key_Right), key(Qt::Key_Space)}, Answer::No},
-        {"a click on the question turns to it: Return then takes the default answer", QStringLiteral("/tmp/b"), {kClick, key(Qt::Key_Return)}, Answer::Yes},
-        {"typing after turning to the question is again typing", QStringLiteral("/tmp/b"), {key(Qt::Key_Tab), key(Qt::Key_X), key(Qt::Key_Return)}, Answer::None},
+        {"Return as the first key takes the default", {key(Qt::Key_Return)}, Answer::Yes, {}},
+        {"keypad Enter as the first key takes the default", {key(Qt::Key_Enter, Qt::KeypadModifier)}, Answer::Yes, {}},
+        {"Space as the first key presses the default", {key(Qt::Key_Space)}, Answer::Yes, {}},
+        {"Esc declines", {key(Qt::Key_Escape)}, Answer::No, {}},
+        {"Alt and the underlined letter of Yes", {key(Qt::Key_Y, Qt::AltModifier)}, Answer::Yes, {}},
+        {"Alt and the underlined letter of No", {key(Qt::Key_N, Qt::AltModifier)}, Answer::No, {}},
+        {"Tab moves to No, and Return presses it", {key(Qt::Key_Tab), key(Qt::Key_Return)}, Answer::No, {}},
+        {"Tab twice comes back to Yes", {key(Qt::Key_Tab), key(Qt::Key_Tab), key(Qt::Key_Space)}, Answer::Yes, {}},
+        {"modifiers and a layout switch change nothing: Return takes the default",
+         {key(Qt::Key_Shift, Qt::ShiftModifier), key(Qt::Key_Alt, Qt::AltModifier), kLayoutSwitch, key(Qt::Key_Control, Qt::ControlModifier),
+          key(Qt::Key_CapsLock), key(Qt::Key_Return)},
+         Answer::Yes, {}},
+        {"a layout switch alone leaves the question up", {kLayoutSwitch}, Answer::None, {}},
+        {"a folder typed and its Return", {typed(QStringLiteral("/tmp/b")), key(Qt::Key_Return)}, Answer::No, QStringLiteral("/tmp/b"), 1},
+        {"a folder typed, checked with Left and Right", {typed(QStringLiteral("/tmp/b")), key(Qt::Key_Left), typed(QStringLiteral("a")), key(Qt::Key_Right), key(Qt::Key_Return)},
+         Answer::No, QStringLiteral("/tmp/ab"), 1},
+        {"a folder typed over a layout switch", {typed(QStringLiteral("/tmp/")), kLayoutSwitch, typed(QStringLiteral("Данные")), kLayoutSwitch, key(Qt::Key_Return)},
+         Answer::No, QStringLiteral("/tmp/Данные"), 1},
+        {"a folder typed with Space in it", {typed(QStringLiteral("/tmp/my")), key(Qt::Key_Space), typed(QStringLiteral("b")), key(Qt::Key_Return)},
+         Answer::No, QStringLiteral("/tmp/my b"), 1},
+        {"a Cyrillic first letter, the letter of Yes on a Russian desktop, is typing", {typed(QStringLiteral("Данные"))}, Answer::No, QStringLiteral("Данные")},
+        {"a folder typed, then Tab and Return go on in the dialog", {typed(QStringLiteral("/tmp/b")), key(Qt::Key_Tab), key(Qt::Key_Return)}, Answer::No,
+         QStringLiteral("/tmp/b"), 0},
+        {"Backspace first", {key(Qt::Key_Backspace), typed(QStringLiteral("x"))}, Answer::No, QStringLiteral("x")},
+        {"Delete first", {key(Qt::Key_Delete)}, Answer::No, QString(QLatin1String(""))},
+        {"Ctrl+A first", {key(Qt::Key_A, Qt::ControlModifier), typed(QStringLiteral("/tmp/b"))}, Answer::No, QStringLiteral("/tmp/b")},
+        {"Home first", {key(Qt::Key_Home), typed(QStringLiteral("x"))}, Answer::No, QStringLiteral("x") + kFolder},
+        {"End first", {key(Qt::Key_End), typed(QStringLiteral("/x"))}, Answer::No, kFolder + QStringLiteral("/x")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QMessageBox question(QMessageBox::Question, QStringLiteral("Загрузить файл?"), QStringLiteral("Загрузить?"),
-                             QMessageBox::Yes | QMessageBox::No);
-        question.button(QMessageBox::Yes)->setText(QStringLiteral("&Да"));
-        question.button(QMessageBox::No)->setText(QStringLiteral("&Нет"));
-        answerOnlyKeysMeantFor(question);
-        question.open();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&question, svtest::kPatienceMs));
-        QWindow* window = question.windowHandle();
-        for (const QChar ch : c.typed) QTest::keyClick(window, ch.toLatin1());
-        for (const Step& s : c.then) {
-            if (s.pause) {
-                QTest::qWait(1100);
-            } else if (s.click) {
-                const auto* text = question.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                ASSERT_NE(text, nullptr);
-                QTest::mouseClick(window, Qt::LeftButton, {}, text->mapTo(&question, text->rect().center()));
-            } else if (s.key == kDe || s.key == kEn) {
-                QTest::sendKeyEvent(QTest::Click, window, s.key, QString(QChar(s.key).toLower()), s.modifiers);
-            } else {
-                QTest::keyClick(window, s.key, s.modifiers);
+        for (const Route route : {Route::Front, Route::Queued}) {
+            SCOPED_TRACE(std::string(c.what) + (route == Route::Queued ? ", every key sent to the question's window" : ""));
+            const Seen seen = run(c.steps, route, c.answer != Answer::None);
+            EXPECT_EQ(seen.answer, c.answer);
+            EXPECT_EQ(seen.stayedUp, c.answer == Answer::None);
+            for (const bool shown : seen.pressedTheShownDefault) EXPECT_TRUE(shown) << "a key pressed a button not shown as the default";
+            const bool typing = !c.box.isNull();
+            EXPECT_EQ(seen.box.toStdString(), (typing ? c.box : kFolder).toStdString());
+            EXPECT_EQ(seen.returns, c.returns);
+            if (typing) {
+                const bool tabbedOn = c.steps.size() > 1 && c.steps[c.steps.size() - 2].key == Qt::Key_Tab;
+                EXPECT_EQ(seen.boxHasFocus, !tabbedOn) << "the typing went elsewhere than the path box";
+                if (!tabbedOn) EXPECT_TRUE(seen.dialogActive) << "the dialog does not take the keys that follow";
+            } else if (c.answer != Answer::None) {
+                EXPECT_FALSE(seen.boxHasFocus) << "the path box took the focus without typing";
             }
         }
-        // A button's letter clicks it after a short animation.
-        QTest::qWait(250);
-        const QAbstractButton* clicked = question.clickedButton();
-        const Answer answer = !clicked                                          ? Answer::None
-                              : clicked == question.button(QMessageBox::Yes) ? Answer::Yes
-                                                                              : Answer::No;
-        EXPECT_EQ(answer, c.expected);
-        EXPECT_EQ(question.isVisible(), c.expected == Answer::None);
     }
 }
 
