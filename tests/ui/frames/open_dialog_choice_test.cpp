@@ -98,7 +98,13 @@ struct OpenDialogChoice : ::testing::Test {
             QWidget* m = QApplication::activeModalWidget();
             if (!m || !m->isVisible()) return;
             if (auto* box = qobject_cast<QMessageBox*>(m)) {
-                if (question) box->button(question(box) ? QMessageBox::Yes : QMessageBox::No)->click();
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                if (!yes) {
+                    unexpected << box->text();
+                    box->close();
+                } else if (question) {
+                    (question(box) ? yes : box->button(QMessageBox::No))->click();
+                }
                 return;
             }
             if (auto* d = qobject_cast<Form_Open*>(m)) {
@@ -133,6 +139,7 @@ TEST_F(OpenDialogChoice, TheSlotHoldsExactlyTheFileShownAsChosenOrNothing)
             object().ObjectFramePaths[1] = {};
             object().CurrentFrameLoaded[1] = false;
             object().FrameLoaded[1] = false;
+            object().frames.pixels8[1].clear();  // no frame left to be replaced
             object().ObjectActiveFrame = 2;
             {
                 QFile f(path("sphere", "sphere_45.bmp"));
