@@ -303,6 +303,13 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
         o.ObjectFramePaths[i][0] = fullPath;
         o.ObjectFramePaths[i][1].clear();
         o.FrameLoaded[i] = true;
+        // The first frame replaced is the set's first frame now: the frames offered for the other
+        // slots are sought beside it, not beside the file it replaced.
+        if (s == o.FirstLoadedFrame) {
+            const auto u8 = path.parent_path().u8string();
+            o.FirstFrameFolder = std::string(u8.begin(), u8.end());
+            o.FirstFrameFileName = name;
+        }
     }
     o.CurrentFrameLoaded[i] = true;
 

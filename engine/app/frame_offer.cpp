@@ -19,10 +19,13 @@ bool sameFile(const std::filesystem::path& file, const std::string& held)
     return file.lexically_normal() == other.lexically_normal();
 }
 
-bool slotHolds(const ImageObject& o, int slot, const std::filesystem::path& file)
+// A file one of the object's slots holds, as its frame or its background: a file is one frame of
+// a set, so it is offered for no other slot, nor again for its own.
+bool objectHolds(const ImageObject& o, const std::filesystem::path& file)
 {
-    const auto& paths = o.ObjectFramePaths[static_cast<std::size_t>(slot - 1)];
-    return sameFile(file, paths[0]) || sameFile(file, paths[1]);
+    for (const auto& paths : o.ObjectFramePaths)
+        if (sameFile(file, paths[0]) || sameFile(file, paths[1])) return true;
+    return false;
 }
 
 }  // namespace
@@ -34,7 +37,7 @@ std::string offeredSibling(const ImageObject& o, const std::vector<std::string>&
     const std::filesystem::path folder = std::filesystem::u8path(o.FirstFrameFolder);
     std::vector<SiblingEntry> table{{o.FirstFrameFileName, siblingBaseName(o.FirstFrameFileName)}};
     for (auto& c : collectSiblingCandidates(folder, listEntries, o.FirstFrameFileName, o.ObjectWidth, o.ObjectHeight))
-        if (!slotHolds(o, slot, folder / std::filesystem::u8path(c.fileName))) table.push_back(std::move(c));
+        if (!objectHolds(o, folder / std::filesystem::u8path(c.fileName))) table.push_back(std::move(c));
     return decideSiblings(table, o.FirstLoadedFrame)[static_cast<std::size_t>(slot - 1)];
 }
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/frame_load.h"
 #include "engine/app/frame_offer.h"
+#include "engine/app/session.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/engine/temp_folder.h"
 
@@ -64,7 +66,36 @@ TEST_F(FrameOfferTest, TheSlotsOwnFilesAreLeftOutAndTheLastOtherNameWins)
         o.ObjectFramePaths[1][0] = c.frame;
         o.ObjectFramePaths[1][1] = c.background;
         EXPECT_EQ(offeredSibling(o, names), c.offered);
+        // Held by another slot instead, the file is that slot's frame and offered for none other.
+        ImageObject other = object();
+        other.ObjectFramePaths[3][0] = c.frame;
+        other.ObjectFramePaths[3][1] = c.background;
+        EXPECT_EQ(offeredSibling(other, names), c.offered);
     }
+}
+
+// The first frame replaced by a file of another folder: the offer is sought beside the new first
+// frame, never beside the file it replaced, and never offers the file a slot already holds.
+TEST_F(FrameOfferTest, AReplacedFirstFrameIsTheOneTheOfferFollows)
+{
+    const fs::path take = temp / "take";
+    fs::create_directories(take);
+    for (const char* n : {"t_0.bmp", "t_45.bmp", "t_90.bmp"}) writeBytes((take / n).string(), makeBmp24(6, 4));
+    Session s;
+    s.resetToStartup();
+    const auto load = [&](const fs::path& file) {
+        const Bytes bytes = makeBmp24(6, 4);
+        return loadFrameIntoActiveSlot(s, s.CurrentObject, bytes, file, false, {});
+    };
+    ImageObject& o = s.current();
+    ASSERT_TRUE(load(folder / "a_0.bmp").loaded);
+    o.ObjectActiveFrame = 1;
+    o.FrameLoaded[0] = false;  // a replacement, not a subtraction
+    ASSERT_TRUE(load(take / "t_0.bmp").loaded);
+    EXPECT_EQ(fs::path(o.FirstFrameFolder), take);
+    EXPECT_EQ(o.FirstFrameFileName, "t_0.bmp");
+    o.ObjectActiveFrame = 2;
+    EXPECT_EQ(offeredSibling(o, {"t_0.bmp", "t_45.bmp", "t_90.bmp"}), "t_45.bmp");
 }
 
 TEST_F(FrameOfferTest, NoOfferWithoutAFirstFrameForTheCompensatorOrTheFirstFramesSlot)
