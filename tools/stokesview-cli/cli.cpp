@@ -445,6 +445,19 @@ Result<void> takeMapDisplayOptions(Args& args, DisplayOptions& options)
     return {};
 }
 
+namespace {
+
+// Whether a word read as an option is rather a file whose name begins with "-": a file of that
+// name is there, or the word has a file's type suffix.
+bool namesDashFile(const std::string& word)
+{
+    std::error_code ec;
+    return word.size() > 1 && word[0] == '-' && word[1] != '-' &&
+           (fs::exists(fs::path(word), ec) || word.find('.', 1) != std::string::npos);
+}
+
+}  // namespace
+
 std::string leftover(const Args& args, std::size_t positionalAllowed)
 {
     std::size_t positional = 0;
@@ -455,6 +468,7 @@ std::string leftover(const Args& args, std::size_t positionalAllowed)
             if (asked.taken.count(name)) return name + " is given more than once";
             if (asked.withValue.count(name)) return name + " needs a value";
             if (asked.flags.count(name)) return name + " takes no value";
+            if (namesDashFile(a)) return "unknown option " + a + ": a file whose name begins with \"-\" is given as ./" + a;
             return "unknown option " + a;
         }
         if (++positional > positionalAllowed) return "unexpected argument " + a;
@@ -523,8 +537,7 @@ Result<FrameSetOptions> takeFrameSet(Args& args)
     // A frame whose name begins with "-" reads as an option: where a word so begun is a file, or
     // has a file's type suffix, the user is told how to write it.
     for (const std::string& word : args) {
-        std::error_code ec;
-        if (word.size() > 1 && word[0] == '-' && word[1] != '-' && (fs::exists(fs::path(word), ec) || word.find('.', 1) != std::string::npos))
+        if (namesDashFile(word))
             return fail("no 0° frame given: " + word + " begins with \"-\" and is read as an option; a frame so named is given as ./" +
                         word);
     }

@@ -202,4 +202,19 @@ TEST(CliSetFramesBelong, NamesWordsForTheSuffixAndALeadingHyphen)
         EXPECT_TRUE(r.err.contains(QStringLiteral("./-sphere_0.bmp"))) << r.err.toStdString();
         EXPECT_EQ(run(hyphen, QString::fromLatin1(command), {QStringLiteral("./-sphere_0.bmp")}).code, 0);
     }
+    // Every command reads such a word as an option, and says how to give the file instead.
+    const struct {
+        const char* command;
+        QStringList args;
+        const char* file;
+    } others[] = {
+        {"synth", {"4", "-sphere_0.bmp", "-sphere_45.bmp", "-sphere_90.bmp", "out135"}, "-sphere_0.bmp"},
+        {"project", {"-p.txp", "--out", "o"}, "-p.txp"},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.command);
+        const ToolRun r = cli(QStringList{QString::fromLatin1(o.command)} + o.args, hyphen);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("./") + QLatin1String(o.file))) << r.err.toStdString();
+    }
 }
