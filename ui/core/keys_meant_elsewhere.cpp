@@ -8,6 +8,12 @@
 #include <QPushButton>
 #include <QWindow>
 
+// Under X11 the keyboard is handed to the dialog by the window system itself (the build found xcb).
+#if defined(STOKESVIEW_HAVE_XCB) && QT_CONFIG(xcb)
+#define HANDS_X11_FOCUS 1
+#include <xcb/xcb.h>
+#endif
+
 namespace {
 
 const QLatin1String kQuestionName("questionOverTyping");
@@ -102,10 +108,32 @@ private:
         if (typingBox_) {
             typingBox_->setFocus(Qt::ShortcutFocusReason);
             typingBox_->selectAll();
+            handKeyboardTo(*typingBox_->window());
         }
         question_.button(QMessageBox::No)->click();
         if (typingBox_) typingBox_->window()->activateWindow();
         passOn(k);
+    }
+
+    // The keys the user goes on typing must reach the dialog however fast they come. Once the
+    // question's window is gone, the window system would give them to wherever its focus falls
+    // back (the window under the pointer, a window the dialog blocks) until the window manager
+    // has activated the dialog: so the window system's focus moves to the dialog first, and the
+    // keys after it go there, where the dialog, no longer blocked once the question is hidden,
+    // takes them.
+    static void handKeyboardTo(QWidget& dialog)
+    {
+#if HANDS_X11_FOCUS
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || !dialog.isVisible()) return;
+        auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection) return;
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(dialog.winId()), XCB_CURRENT_TIME);
+        xcb_flush(connection);
+#else
+        (void)dialog;
+#endif
     }
 
     // To the window in front, where the key would have gone had the question not been up: the
