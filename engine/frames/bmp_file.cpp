@@ -34,16 +34,36 @@ long long paletteDivisor(const BmpHeader& h)
     return 1LL << h.bitsPerPixel;
 }
 
-}  // namespace
-
-int BmpHeader::paletteEntryCount() const
+// Entries of `size` bytes from `start` up to `end` (only the first 3 bytes of an entry are read),
+// at most `wanted` and 256.
+long long entriesWithin(std::uint64_t start, std::uint64_t end, long long size, long long wanted)
 {
-    if (bitsPerPixel >= 24 || paletteEntrySize < 3) return 0;
-    const long long room = static_cast<long long>(paletteEnd) - 14 - headerSize;
-    long long n = std::min<long long>(paletteDivisor(*this), 256);
-    n = std::min<long long>(n, room >= 3 ? (room - 3) / paletteEntrySize + 1 : 0);
-    return static_cast<int>(std::max<long long>(n, 0));
+    if (size < 3 || end < start + 3) return 0;
+    return std::min<long long>({wanted, 256, static_cast<long long>((end - start - 3) / static_cast<std::uint64_t>(size)) + 1});
 }
+
+// The palette as the header describes it: 3-byte entries after the 12-byte header, 4-byte ones
+// after every longer one; as many as the colours-used field says, all the depth allows where it
+// says 0. Where the room before the pixels holds them, that is the palette, whatever follows it
+// (another writer's spare entries, a gap, a profile). Only a room too small for them leaves the
+// entry size to be worked out from the room.
+void placePalette(BmpHeader& h, std::uint64_t infoEnd)
+{
+    const long long declared = h.colorsUsed != 0 ? std::min<long long>(h.colorsUsed, 256)
+                                                  : h.bitsPerPixel >= 8 ? 256 : 1LL << h.bitsPerPixel;
+    const long long size = h.windowsLayout ? 4 : 3;
+    if (entriesWithin(infoEnd, h.dataOffset, size, declared) == declared) {
+        h.paletteEntrySize = size;
+        h.paletteEntries = static_cast<int>(declared);
+        return;
+    }
+    const long long n = paletteDivisor(h);
+    const std::uint64_t end = bmpPaletteEnd(infoEnd, h.dataOffset, n, h.profile);
+    h.paletteEntrySize = roundNearestEven(static_cast<double>(end - infoEnd) / static_cast<double>(n));
+    h.paletteEntries = static_cast<int>(entriesWithin(infoEnd, end, h.paletteEntrySize, n));
+}
+
+}  // namespace
 
 Result<BmpHeader> parseBmpHeader(const ByteReader& f, const std::string& name)
 {
@@ -126,12 +146,7 @@ Result<BmpHeader> parseBmpHeader(const ByteReader& f, const std::string& name)
                                   .fileLength = h.fileLength,
                                   .fileSizeField = h.fileSizeField,
                                   .profile = h.profile});
-    h.paletteEnd = h.dataOffset;
-    if (h.bitsPerPixel < 24) {
-        const long long n = paletteDivisor(h);
-        h.paletteEnd = bmpPaletteEnd(infoEnd, h.dataOffset, n, h.profile);
-        h.paletteEntrySize = roundNearestEven(static_cast<double>(h.paletteEnd - infoEnd) / static_cast<double>(n));
-    }
+    if (h.bitsPerPixel < 24) placePalette(h, infoEnd);
     return h;
 }
 
@@ -163,7 +178,7 @@ Result<void> checkBmpReadable(const BmpHeader& h, const std::string& name)
 Result<void> checkBmpIndices(const ByteReader& f, const BmpHeader& h, const std::string& name)
 {
     if (h.bitsPerPixel != 8) return {};
-    const int entries = h.paletteEntryCount();
+    const int entries = h.paletteEntries;
     if (entries >= 256) return {};
     const IndexRange used = indexRange(f.data() + h.dataOffset, h.width, h.height, static_cast<std::size_t>(h.rowLength()));
     if (used.highest < entries) return {};
@@ -252,8 +267,7 @@ std::string bmpDepthNote(const BmpHeader& h)
 Palette readBmpPalette(const ByteReader& f, const BmpHeader& h)
 {
     Palette p;
-    const int n = h.paletteEntryCount();
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < h.paletteEntries; ++i) {
         const std::uint64_t pos = 14ULL + h.headerSize + static_cast<std::uint64_t>(i) * h.paletteEntrySize;
         if (!f.has(pos, 3)) break;
         p.blue[i] = f.byteAt(pos);

@@ -35,12 +35,12 @@ struct BmpHeader {
     std::uint32_t colorsImportant = 0;
     BmpProfilePlace profile;      // a colour profile a 124-byte header places in the file
     long long rowPadding = 0;     // bytes after each row: the 4-byte alignment, or 0 (bmpRowPadding)
-    std::uint64_t paletteEnd = 0;  // where the palette's room ends (bmpPaletteEnd)
     long long paletteEntrySize = 0;  // bytes per palette entry (depths below 24)
+    int paletteEntries = 0;          // entries the palette holds, right after the info header (at most 256)
 
     long long rowBytes() const { return (static_cast<long long>(width) * bitsPerPixel + 7) / 8; }
     long long rowLength() const { return rowBytes() + rowPadding; }
-    int paletteEntryCount() const;  // entries actually held by the file (at most 256)
+    int paletteEntryCount() const { return paletteEntries; }
 };
 
 // Reads the headers. Fails (with a message naming the file) on a file too short for its headers,

@@ -82,6 +82,16 @@ inline std::vector<int> frameLevels(std::uint64_t seed, const Identity& id, bool
     return v;
 }
 
+// How the writer of an 8-bit bitmap lays out its palette: the header kind, a palette of only the
+// levels the frame uses (the header's colours-used field saying how many), entries written after
+// the palette that are not its own, bytes between them and the pixels.
+struct PaletteRoom {
+    bool os2 = false;  // the 12-byte header, 3-byte entries
+    bool levelsOnly = false;
+    int spare = 0;
+    int gap = 0;
+};
+
 struct FrameFile {
     std::string name;  // relative to the folder ("r/retake45.bmp" lies in a subfolder)
     Kind kind = Kind::Bmp8;
@@ -89,6 +99,7 @@ struct FrameFile {
     std::vector<int> levels;  // kWidth × kHeight, rows from the top
     int paletteStep = 1;      // 8-bit palettes: entry i holds the grey (i·step + shift) mod 256
     int paletteShift = 0;
+    PaletteRoom room;         // 8-bit bitmaps
 };
 
 // A file's name without the folder it lies in.
@@ -109,14 +120,36 @@ inline Bytes frameBytes(const FrameFile& f)
     }
     switch (f.kind) {
     case Kind::Bmp8: {
-        const std::uint32_t off = 14 + 40 + 256 * 4;
+        const PaletteRoom& room = f.room;
+        std::vector<std::uint8_t> greys(greyOf.begin(), greyOf.end());  // entry i's grey
+        if (room.levelsOnly) {
+            std::vector<int> used = f.levels;
+            std::sort(used.begin(), used.end());
+            used.erase(std::unique(used.begin(), used.end()), used.end());
+            greys.clear();
+            for (int v : used) {
+                indexOf[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(greys.size());
+                greys.push_back(static_cast<std::uint8_t>(v));
+            }
+        }
+        const std::uint32_t info = room.os2 ? 12 : 40;
+        const std::size_t entry = room.os2 ? 3 : 4;
+        const std::size_t written = greys.size() + static_cast<std::size_t>(room.spare);
+        const std::uint32_t off = static_cast<std::uint32_t>(14 + info + written * entry + static_cast<std::size_t>(room.gap));
         const std::size_t row = (static_cast<std::size_t>(w) + 3) / 4 * 4;
         Bytes b(off + row * h, 0);
-        putBmpHeaders(b, w, h, false, 8, off);
-        for (int i = 0; i < 256; ++i)
-            for (int c = 0; c < 3; ++c) b[54 + i * 4 + c] = greyOf[i];
+        putBmpHeaders(b, w, h, room.os2, 8, off);
+        if (room.levelsOnly) put32(b, 46, static_cast<std::uint32_t>(greys.size()));
+        for (std::size_t i = 0; i < written; ++i) {
+            // Spare entries are colours, never a level of the frame's palette.
+            const std::uint8_t c[3] = {i < greys.size() ? greys[i] : static_cast<std::uint8_t>(i * 53 + 7),
+                                       i < greys.size() ? greys[i] : static_cast<std::uint8_t>(i * 17 + 100),
+                                       i < greys.size() ? greys[i] : static_cast<std::uint8_t>(i * 29 + 3)};
+            for (std::size_t k = 0; k < 3; ++k) b[14 + info + i * entry + k] = c[k];
+        }
+        for (int i = 0; i < room.gap; ++i) b[off - room.gap + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0xA5 ^ (i * 31));
         for (int i = 0; i < h; ++i)
-            for (int x = 1; x <= w; ++x) b[off + i * row + (x - 1)] = indexOf[level(x, h - i)];
+            for (int x = 1; x <= w; ++x) b[off + i * row + (x - 1)] = indexOf[static_cast<std::size_t>(level(x, h - i))];
         return b;
     }
     case Kind::Bmp24:
@@ -461,6 +494,26 @@ inline void markClearCases(Folder& folder)
     for (Command& c : folder.commands) c.mustRead = true;
 }
 
+// Now and then the 8-bit bitmaps of a folder come from writers that lay their palette out in other
+// ways (drawn from a generator of their own: the folder's names and commands stay as they are).
+inline void layPalettesOut(Folder& folder)
+{
+    Seeded r(folder.seed ^ 0x9A1E77E5u);
+    if (!r.chance(35)) return;
+    bool any = false;
+    for (FrameFile& f : folder.files) {
+        if (f.kind != Kind::Bmp8 || r.chance(25)) continue;
+        f.room.os2 = r.chance(25);
+        f.room.levelsOnly = !f.room.os2 && r.chance(50);
+        const int spares[] = {0, 0, 3, 40, 240};
+        f.room.spare = spares[r.below(5)];
+        const int gaps[] = {0, 1, 10, 300};
+        f.room.gap = gaps[r.below(4)];
+        any = true;
+    }
+    if (any) folder.category += ", palettes laid out by other writers";
+}
+
 }  // namespace detail
 
 // The folder made from `seed`: about a fifth camera takes, the rest sets of the other namings.
@@ -469,6 +522,7 @@ inline Folder generatedFolder(std::uint64_t seed)
     Seeded r(seed);
     Folder folder = r.chance(22) ? detail::cameraTakes(seed, r) : detail::namedSets(seed, r);
     detail::markClearCases(folder);
+    detail::layPalettesOut(folder);
     return folder;
 }
 
