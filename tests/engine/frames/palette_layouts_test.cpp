@@ -11,6 +11,7 @@
 #include "engine/frames/bmp_file.h"
 #include "engine/frames/frame_file.h"
 #include "frame_builders.h"
+#include "frame_reading.h"
 
 using namespace sv;
 using namespace svtest;
@@ -103,13 +104,8 @@ Bytes makeLayout(const PaletteLayout& s)
 // Reads the file and checks the colour of every pixel (index and palette entry of an 8-bit one).
 void expectColoursAsWritten(const Bytes& b, const PaletteLayout& s)
 {
-    const ByteReader f(b);
-    auto p = parseFrame(f, "p.bmp");
-    ASSERT_TRUE(p.ok()) << p.error();
-    ImageObject o;
-    o.frames.reset(p->width, p->height, p->format);
-    auto r = readFramePixels(f, *p, "p.bmp", o, 1, false);
-    ASSERT_TRUE(r.ok()) << r.error();
+    const ImageObject o = readFresh(b, "p.bmp");
+    ASSERT_TRUE(o.frames.hasSlot(1));
     const Palette& pal = o.frames.palettes[0];
     for (int y = 1; y <= s.height; ++y)
         for (int x = 1; x <= s.width; ++x) {
@@ -128,7 +124,7 @@ void expectColoursAsWritten(const Bytes& b, const PaletteLayout& s)
             }
         }
     if (s.bits == 8) {
-        auto h = parseBmpHeader(f, "p.bmp");
+        auto h = parseBmpHeader(ByteReader(b), "p.bmp");
         ASSERT_TRUE(h.ok());
         EXPECT_EQ(h->paletteEntryCount(), s.declared());
         // No entry past the header's count is taken from the bytes after the palette.

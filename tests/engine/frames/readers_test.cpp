@@ -4,25 +4,12 @@
 #include "engine/frames/frame_file.h"
 #include "engine/frames/frame_text.h"
 #include "frame_builders.h"
+#include "frame_reading.h"
 
 using namespace sv;
 using namespace svtest;
 
 namespace {
-
-// Parses and reads a file into slot `slot` of a fresh object of the file's size.
-ImageObject readFresh(const Bytes& bytes, const std::string& name, int slot = 1)
-{
-    ImageObject o;
-    const ByteReader f(bytes);
-    auto p = parseFrame(f, name);
-    EXPECT_TRUE(p.ok()) << p.error();
-    if (!p) return o;
-    o.frames.reset(p->width, p->height, p->format);
-    auto r = readFramePixels(f, *p, name, o, slot, false);
-    EXPECT_TRUE(r.ok()) << r.error();
-    return o;
-}
 
 void expectRgb(const FrameStore& s, int slot, int w, int h, const std::function<Rgb(int, int)>& px)
 {
