@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, PaletteAsTheHeaderSays, testing::ValuesIn(head
 TEST(PaletteLayouts, TheRoomDecidesOnlyWhereItCannotHoldTheHeadersEntries)
 {
     // 3-byte entries after a Windows header: the room holds fewer than its 4-byte entries, so the
-    // entry size comes from the room, as before.
+    // entry size comes from the room.
     for (std::uint32_t used : {0u, 16u, 100u}) {
         SCOPED_TRACE(used);
         PaletteLayout s;
@@ -183,7 +183,7 @@ TEST(PaletteLayouts, TheRoomDecidesOnlyWhereItCannotHoldTheHeadersEntries)
         EXPECT_EQ(h->paletteEntrySize, 3);
         expectColoursAsWritten(b, s);
     }
-    // A room far too small for any entry the header says: refused in words, as before.
+    // A room far too small for any entry the header says: refused in words.
     PaletteLayout s;
     s.written = 2;
     const Bytes b = makeLayout(s);
