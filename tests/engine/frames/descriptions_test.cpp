@@ -83,7 +83,7 @@ TEST(BitmapDescription, SizeLineWhenTheHeaderDisagrees)
 
 TEST(BitmapDescription, EightBitPalettes)
 {
-    // Full palette: entry size (1078 - 40 - 14) / 256 = 4, entry 0 at positions 55..57.
+    // Full palette: 4-byte entries after the Windows header, entry 0 at positions 55..57.
     Bytes b = makeBmp8(8, 4);
     b[54] = 1;   // blue of entry 0
     b[55] = 2;   // green
@@ -118,7 +118,7 @@ TEST(BitmapDescription, Os2File)
     ASSERT_TRUE(h.ok());
     EXPECT_EQ(h->headerLevel, 0);
     EXPECT_EQ(h->dataOffset, 794u);
-    EXPECT_EQ(h->paletteEntrySize, 3);  // (794 - 12 - 14) / 256
+    EXPECT_EQ(h->paletteEntrySize, 3);  // after the 12-byte header
     const FrameExamination e = examine(b, "o.bmp");
     EXPECT_EQ(e.description.front(), "BMP формат - растр OS/2");
     EXPECT_FALSE(hasLine(e, "Сжатия нет"));

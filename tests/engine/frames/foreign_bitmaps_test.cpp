@@ -263,8 +263,8 @@ TEST(ForeignBitmaps, AProfilePlaceAtOddsWithTheFileDecidesNothing)
         EXPECT_FALSE(h->profile.present());
         expectReadsThePixels(b, s);
     }
-    // 8-bit: a profile stored between the palette and the rows bounds the palette (the room
-    // before the rows would make each entry 6 bytes), one inside the palette does not shrink it.
+    // 8-bit: the palette is the header's 256 entries whether a profile lies between it and the
+    // rows (the room before the rows would hold 6 bytes an entry) or inside it.
     {
         Foreign s;
         s.bits = 8;
