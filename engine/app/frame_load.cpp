@@ -58,6 +58,21 @@ namespace {
 
 bool isBitmap(FrameFormat f) { return f == FrameFormat::BM || f == FrameFormat::BA; }
 
+// The resolution a frame's file gives (a bitmap's pixels per metre, a camera's pixel size), which
+// the object's saved maps carry; a Targa gives none.
+SourceResolution resolutionOf(const ParsedFrame& frame)
+{
+    SourceResolution r;
+    if (isBitmap(frame.format)) {
+        r.SourceXPelsPerMeter = frame.bmp->xPelsPerMeter;
+        r.SourceYPelsPerMeter = frame.bmp->yPelsPerMeter;
+    } else if (frame.format == FrameFormat::ST) {
+        r.SourcePixelSizeX = frame.st6->xPixelSize;
+        r.SourcePixelSizeY = frame.st6->yPixelSize;
+    }
+    return r;
+}
+
 // The frame an object's first load made is gone with the next first load; only a slot that holds
 // pixels has a frame to lose.
 bool holdsFrame(const ImageObject& o, int slot)
@@ -268,14 +283,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
         out.zoomList = firstFrameZoom(o.ObjectZoom, frame.width, frame.height);
         o.ObjectZoom = out.zoomList.zoom;
         // Only this object's frame: what another object's frames give never reaches its exports.
-        o.FirstFrameResolution = {};
-        if (frame.format == FrameFormat::BM || frame.format == FrameFormat::BA) {
-            o.FirstFrameResolution.SourceXPelsPerMeter = frame.bmp->xPelsPerMeter;
-            o.FirstFrameResolution.SourceYPelsPerMeter = frame.bmp->yPelsPerMeter;
-        } else if (frame.format == FrameFormat::ST) {
-            o.FirstFrameResolution.SourcePixelSizeX = frame.st6->xPixelSize;
-            o.FirstFrameResolution.SourcePixelSizeY = frame.st6->yPixelSize;
-        }
+        o.FirstFrameResolution = resolutionOf(frame);
         const bool paletted = frame.format == FrameFormat::BM ||
                               (frame.format == FrameFormat::BA && frame.objectBitsPerPixel == 8) ||
                               (frame.format == FrameFormat::TG && frame.tgaImageType == 1);
@@ -304,11 +312,13 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
         o.ObjectFramePaths[i][1].clear();
         o.FrameLoaded[i] = true;
         // The first frame replaced is the set's first frame now: the frames offered for the other
-        // slots are sought beside it, not beside the file it replaced.
+        // slots are sought beside it, not beside the file it replaced, and the object's saved maps
+        // carry its resolution.
         if (s == o.FirstLoadedFrame) {
             const auto u8 = path.parent_path().u8string();
             o.FirstFrameFolder = std::string(u8.begin(), u8.end());
             o.FirstFrameFileName = name;
+            o.FirstFrameResolution = resolutionOf(frame);
         }
     }
     o.CurrentFrameLoaded[i] = true;

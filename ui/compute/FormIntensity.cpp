@@ -11,6 +11,7 @@
 #include <array>
 
 #include "engine/core/accepted_ranges.h"
+#include "ui/core/first_box.h"
 #include "ui/core/typed_box.h"
 
 namespace {
@@ -123,6 +124,8 @@ FormIntensity::FormIntensity(sv::ImageObject& object, char decimalSeparator, QWi
     connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     Form_Load();
+    // The weights are asked for where the weighted sum is the rule in force.
+    if (Option3->isChecked()) openWithKeyboardIn(Text1);
 }
 
 void FormIntensity::Form_Load()

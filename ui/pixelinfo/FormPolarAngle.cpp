@@ -14,6 +14,7 @@
 #include "engine/core/accepted_ranges.h"
 #include "engine/app/session.h"
 #include "engine/pixelinfo/polar_angle.h"
+#include "ui/core/first_box.h"
 #include "ui/core/focus_moves.h"
 #include "ui/core/modal.h"
 #include "ui/core/program_fonts.h"
@@ -246,6 +247,8 @@ FormPolarAngle::FormPolarAngle(sv::Session& session, int objectIndex, QWidget* p
     }
     UpdatingBoxes = false;
     (session_.options.ComputeWithout90Frame ? Option4 : Option5)->setChecked(true);
+    // An angle typed before keeps its boxes open: the keyboard is in the first of them.
+    openWithKeyboardIn(Text1);
 }
 
 void FormPolarAngle::showEvent(QShowEvent* e)

@@ -5,6 +5,7 @@
 #include "engine/result/selection_in_force.h"
 #include "engine/result/selection_tool.h"
 #include "ui/core/Shell.h"
+#include "ui/core/first_box.h"
 #include "ui/core/typed_box.h"
 
 #include <QCloseEvent>
@@ -121,6 +122,7 @@ FormSelection::FormSelection(sv::Session& session, int objectIndex, QWidget* par
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     Form_Load();
+    openWithKeyboardIn(Text1);
 }
 
 void FormSelection::Form_Load()

@@ -189,7 +189,7 @@ TEST(FrameLoad, ALoadDoesWhatTheUserWasToldOrNothing)
             SCOPED_TRACE(std::string(onlyFrame ? "only frame" : "beside another") + ", told " + std::to_string(static_cast<int>(told)));
             Loader l;
             ASSERT_TRUE(l.load(grey24, "a.bmp").loaded);
-            if (!onlyFrame) ASSERT_TRUE(l.load(grey24, "a.bmp").loaded);
+            if (!onlyFrame) { ASSERT_TRUE(l.load(grey24, "a.bmp").loaded); }
             l.o().ObjectActiveFrame = 1;
             const ImageObject before = l.o();
             l.hooks.told = told;
@@ -412,6 +412,49 @@ TEST(FrameLoad, EachObjectKeepsTheResolutionOfItsFirstFrame)
         const BmpResolution r = bmpResolution(l.s.object(c.object).FirstFrameResolution);
         EXPECT_EQ(r.x, c.x) << c.object;
         EXPECT_EQ(r.y, c.y) << c.object;
+    }
+}
+
+// The object's first frame replaced by another file: the exports carry the new file's resolution.
+// A background subtracted from it, or another slot's frame replaced, leaves the first frame's.
+TEST(FrameLoad, AReplacedFirstFrameGivesItsResolution)
+{
+    const auto st6 = [](const char* size) {
+        return makeSt6(5, 4, {std::string("X_pixel_size = ") + size, std::string("Y_pixel_size = ") + size});
+    };
+    const auto withPels = [](Bytes b, std::uint32_t x, std::uint32_t y) {
+        put32(b, 38, x);
+        put32(b, 42, y);
+        return b;
+    };
+    const struct {
+        const char* what;
+        Bytes first, second;
+        std::string ext;
+        int secondSlot;  // the slot the second file is loaded into
+        std::int32_t x, y;
+    } cases[] = {
+        {"a camera frame replaced", st6("0.0230"), st6("0.0064"), ".f1", 1, 156250, 156250},
+        {"an 8-bit bitmap replaced", withPels(makeBmp8(5, 4), 1000, 1100), withPels(makeBmp8(5, 4), 5000, 6000), ".bmp", 1,
+         5000, 6000},
+        {"a 24-bit bitmap's background subtracted", withPels(makeBmp24(5, 4), 1000, 1100),
+         withPels(makeBmp24(5, 4), 5000, 6000), ".bmp", 1, 1000, 1100},
+        {"another slot's frame replaced", withPels(makeBmp8(5, 4), 1000, 1100), withPels(makeBmp8(5, 4), 5000, 6000),
+         ".bmp", 2, 1000, 1100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Loader l;
+        ASSERT_TRUE(l.load(c.first, "a_0" + c.ext).loaded);
+        if (c.secondSlot != 1) {
+            ASSERT_TRUE(l.load(c.first, "a_45" + c.ext).loaded);
+        }
+        l.o().ObjectActiveFrame = static_cast<std::int16_t>(c.secondSlot);
+        const auto out = l.load(c.second, "retake" + c.ext);
+        ASSERT_TRUE(out.loaded) << out.error;
+        const BmpResolution r = bmpResolution(l.o().FirstFrameResolution);
+        EXPECT_EQ(r.x, c.x);
+        EXPECT_EQ(r.y, c.y);
     }
 }
 

@@ -113,8 +113,9 @@ void pressEveryButtonFromTheKeyboard(QWidget* window, const char* name)
         }
         // The default frame, where the window draws one, stands on the button the keys press.
         for (QPushButton* p : window->findChildren<QPushButton*>())
-            if (p->window() == window && p->isDefault())
+            if (p->window() == window && p->isDefault()) {
                 EXPECT_EQ(p->objectName().toStdString(), target->objectName().toStdString()) << "wears the default frame";
+            }
         const struct {
             Qt::Key key;
             Qt::KeyboardModifiers modifiers;

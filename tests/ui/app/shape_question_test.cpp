@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/result/selection.h"
+#include "engine/result/selection_in_force.h"
 #include "engine/result/selection_name.h"
 #include "engine/result/shape.h"
 #include "tests/ui/app/gradation_note_hand.h"
@@ -330,6 +331,34 @@ TEST_F(ShapeQuestion, ASlopeTypedIsTheOneSaved)
     const QStringList shape = linesOf(save("typed.txp")).shape;
     EXPECT_TRUE(shape.contains(QStringLiteral("Наклон плоскости = 0,523598775 радиан"))) << shape.join('|').toStdString();
     EXPECT_EQ(shape.filter(QStringLiteral("Угол направления наклона")), linesOf(project).shape.filter(QStringLiteral("Угол направления наклона")));
+}
+
+// The question asks for numbers: typed as soon as it shows, with nothing clicked, the slope goes to
+// the slope box and, after Tab, the direction to the direction box; Return answers. The answer is
+// the object's and the project saved holds it.
+TEST_F(ShapeQuestion, NumbersTypedAsItShowsGoToTheirBoxes)
+{
+    QPointer<FormSelection> q = drawAndAsk();
+    ASSERT_NE(q, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(q, svtest::kPatienceMs));
+    QWindow* typedInto = q->windowHandle();
+    for (const char key : std::string("20\t90")) QTest::keyClick(typedInto, key);
+    EXPECT_EQ(q->Text1->text(), QStringLiteral("20"));
+    EXPECT_EQ(q->Text2->text(), QStringLiteral("90"));
+    QTest::keyClick(typedInto, Qt::Key_Return);
+    EXPECT_TRUE(svtest::eventually([&] { return q.isNull(); })) << "Return answers the question";
+    EXPECT_EQ(o().ObjectPlaneSlope, 20.0f);
+    EXPECT_EQ(o().ObjectSlopeDirection, 90.0f);
+    EXPECT_TRUE(sv::isRectangleKind(o().ObjectSelectionKind));
+    EXPECT_EQ(sv::rectangleShapeOf(o()), sv::SelectionRectangle) << "still a plane";
+    const QStringList shape = linesOf(save("typed_at_once.txp")).shape;
+    const auto line = [&](const char* start) {
+        const QStringList found = shape.filter(QString::fromUtf8(start));
+        return found.isEmpty() ? QString() : found.first();
+    };
+    EXPECT_TRUE(line("Наклон плоскости = ").startsWith(QStringLiteral("Наклон плоскости = 0,3490658"))) << shape.join('|').toStdString();
+    EXPECT_TRUE(line("Угол направления наклона = ").startsWith(QStringLiteral("Угол направления наклона = 1,5707963")))
+        << shape.join('|').toStdString();
 }
 
 // The question ends unanswered when its rectangle goes: a point pressed, a rim point clicked. The

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -79,6 +80,36 @@ TEST(FormIntensity, ChoicesStoreTheRuleAtOnceAndOnAccept)
         EXPECT_EQ(o.BrightnessWeightRed, c.r) << c.option;
         EXPECT_EQ(o.BrightnessWeightGreen, c.g) << c.option;
         EXPECT_EQ(o.BrightnessWeightBlue, c.b) << c.option;
+    }
+}
+
+// The weighted sum in force opens the dialog with the keyboard in the red weight: weights typed as
+// soon as it shows, Tab between them, and Return store them. Under another rule the weights are not
+// asked for: digits typed reach no box and Return keeps that rule.
+TEST(FormIntensity, WeightsTypedAsItShowsGoToTheirBoxes)
+{
+    const struct {
+        const char* what;
+        std::int16_t rule;
+        bool weightsAsked;
+    } cases[] = {{"weighted sum", 6, true}, {"mean", 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sv::ImageObject o;
+        o.ObjectBrightnessRule = c.rule;
+        o.BrightnessWeightRed = 0.299f, o.BrightnessWeightGreen = 0.587f, o.BrightnessWeightBlue = 0.114f;
+        FormIntensity f(o, ',');
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f, svtest::kPatienceMs));
+        QWindow* typedInto = f.windowHandle();
+        for (const char key : std::string("0,2\t0,3\t0,5\r")) QTest::keyClick(typedInto, key);
+        EXPECT_FALSE(f.isVisible()) << "Return answers the dialog";
+        EXPECT_EQ(o.ObjectBrightnessRule, c.rule);
+        if (!c.weightsAsked) continue;
+        EXPECT_EQ(o.BrightnessWeightRed, 0.2f);
+        EXPECT_EQ(o.BrightnessWeightGreen, 0.3f);
+        EXPECT_EQ(o.BrightnessWeightBlue, 0.5f);
     }
 }
 

@@ -27,10 +27,10 @@ struct Step {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     QString typed;
 };
-Step key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { return {.key = k, .modifiers = m}; }
+Step key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { return {.key = k, .modifiers = m, .typed = {}}; }
 Step typed(const QString& text) { return {.typed = text}; }
 // What an Alt+Shift layout switch gives under X: a key with no code, with the modifiers held.
-const Step kLayoutSwitch{.key = Qt::Key(0), .modifiers = Qt::AltModifier | Qt::ShiftModifier};
+const Step kLayoutSwitch{.key = Qt::Key(0), .modifiers = Qt::AltModifier | Qt::ShiftModifier, .typed = {}};
 
 const QString kFolder = QStringLiteral("/home/user/frames");
 
@@ -108,7 +108,7 @@ Seen run(const std::vector<Step>& steps, Route route, bool answers)
             send(route == Route::Queued || !front ? own : front->windowHandle(), s);
         }
         // A button's letter clicks it after a short animation.
-        if (answers) EXPECT_TRUE(svtest::eventually([&] { return !question->isVisible(); }));
+        if (answers) { EXPECT_TRUE(svtest::eventually([&] { return !question->isVisible(); })); }
         seen.stayedUp = question->isVisible();
         if (seen.stayedUp) QTest::keyClick(own, Qt::Key_Escape);
     });
@@ -182,7 +182,7 @@ TEST(KeysMeantElsewhere, TheQuestionTakesItsOwnKeysAndTypingGoesToThePathBox)
             if (typing) {
                 const bool tabbedOn = c.steps.size() > 1 && c.steps[c.steps.size() - 2].key == Qt::Key_Tab;
                 EXPECT_EQ(seen.boxHasFocus, !tabbedOn) << "the typing went elsewhere than the path box";
-                if (!tabbedOn) EXPECT_TRUE(seen.dialogActive) << "the dialog does not take the keys that follow";
+                if (!tabbedOn) { EXPECT_TRUE(seen.dialogActive) << "the dialog does not take the keys that follow"; }
             } else if (c.answer != Answer::None) {
                 EXPECT_FALSE(seen.boxHasFocus) << "the path box took the focus without typing";
             }

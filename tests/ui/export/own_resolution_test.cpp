@@ -150,4 +150,76 @@ TEST_F(OwnResolution, EveryObjectsExportsCarryItsOwnFramesResolution)
     }
 }
 
+// The object's first frame replaced by a retake of another resolution, while it is the only frame
+// or after the set was computed: the object's saved maps carry the retake's resolution, not the
+// file's it replaced.
+TEST_F(OwnResolution, AReplacedFirstFrameGivesItsResolutionToTheSavedMaps)
+{
+    const FrameSet& set = kSets[3];  // 8-bit bitmaps: a second load into a slot replaces its frame
+    const QString frame0 = makeFrames(set);
+    QByteArray retakeBytes = readAll(frame0);
+    ASSERT_GE(retakeBytes.size(), 54);
+    const auto put32 = [&retakeBytes](int at, std::int32_t v) {
+        for (int i = 0; i < 4; ++i) retakeBytes[at + i] = static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i) & 0xff);
+    };
+    put32(38, 5000);
+    put32(42, 6000);
+    QDir(root()).mkpath(QStringLiteral("retake"));
+    const QString retake = QDir(root()).filePath(QStringLiteral("retake/plane_0_pol.bmp"));
+    {
+        QFile f(retake);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(retakeBytes);
+    }
+    ExportCommands& exports = ExportCommands::of(*w);
+    QString answer;
+    exports.askFileName = [&answer](const QString&, const QString&, const QString&) { return answer; };
+    exports.showError = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    sv::Session& s = w->session();
+    for (const bool onlyFrame : {true, false}) {
+        SCOPED_TRACE(onlyFrame ? "the only frame replaced" : "the first of the computed set replaced");
+        if (!onlyFrame) {
+            w->setNewObjectEnabled(true);
+            w->menuitem_New_Click();
+        }
+        sv::ImageObject& o = s.current();
+        const auto replaceFirst = [&] {
+            o.ObjectActiveFrame = 1;
+            ASSERT_TRUE(FrameLoadCommand::of(*w).loadChosenFile(retake).loaded);
+            sv::testing::closeDialogs(*w);
+        };
+        if (onlyFrame) {
+            ASSERT_TRUE(FrameLoadCommand::of(*w).loadChosenFile(frame0).loaded);
+            sv::testing::closeDialogs(*w);
+            ASSERT_NO_FATAL_FAILURE(replaceFirst());
+            for (const char* angle : {"45", "90", "135"}) {
+                QString file = frame0;
+                file.replace(QStringLiteral("_0_pol"), QStringLiteral("_%1_pol").arg(QLatin1String(angle)));
+                ASSERT_TRUE(FrameLoadCommand::of(*w).loadChosenFile(file).loaded) << file.toStdString();
+                sv::testing::closeDialogs(*w);
+            }
+        } else {
+            ASSERT_NO_FATAL_FAILURE(loadSet(frame0));
+            ASSERT_NO_FATAL_FAILURE(replaceFirst());
+        }
+        ASSERT_TRUE(svtest::eventually([&] {
+            sv::testing::closeDialogs(*w);
+            return !ComputationStart::of(*w).running() && o.computed();
+        }));
+        w->displayModeMenus()->menuitem_view_intensity->trigger();
+        answer = QDir(root()).filePath(QStringLiteral("replaced%1.bmp").arg(s.CurrentObject));
+        w->menuitem_SaveAs->trigger();
+        const QByteArray map = readAll(answer);
+        answer = QDir(root()).filePath(QStringLiteral("replaced%1.ppmi").arg(s.CurrentObject));
+        exports.menuitem_SaveAsPPMI_Click();
+        const QByteArray ppmi = readAll(answer);
+        ASSERT_GE(map.size(), 54);
+        ASSERT_GE(ppmi.size(), 64);
+        EXPECT_EQ(le32(map, 38), 5000);
+        EXPECT_EQ(le32(map, 42), 6000);
+        EXPECT_EQ(le32(ppmi, 18), 5000);
+        EXPECT_EQ(le32(ppmi, 22), 6000);
+    }
+}
+
 }  // namespace

@@ -1,12 +1,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <algorithm>
+#include <vector>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "tests/ui/live_widgets.h"
@@ -285,6 +287,41 @@ TEST_F(Dialog, PresetsReopenOnTheirButtons)
     session.current().ObjectPolarizerAngle = 0.7854;
     auto e = open();
     EXPECT_TRUE(e->Option2->isChecked());
+}
+
+// An angle typed before opens the dialog on its boxes with the keyboard in the first of them: a
+// number typed as soon as it shows replaces the radian box's, Tab carries one into the degree box,
+// and Return stores it. A preset in force keeps the boxes closed: digits typed change nothing.
+TEST_F(Dialog, AnAngleTypedAsItShowsGoesToTheBoxes)
+{
+    const struct {
+        const char* what;
+        double before;
+        std::vector<QString> keys;  // texts typed; "\t" a Tab
+        double stored;
+    } cases[] = {
+        {"radians", 0.3, {"1.2"}, 1.2},
+        {"degrees after Tab", 0.3, {"\t", "30"}, 30 * 3.14159265358979323846 / 180},
+        {"negative degrees after Tab", -0.2, {"\t", "-60"}, -60 * 3.14159265358979323846 / 180},
+        {"preset", sv::kPolarizerPreset, {"0.5", "\t", "30"}, sv::kPolarizerPreset},
+        {"minus the preset", -sv::kPolarizerPreset, {"0.5"}, -sv::kPolarizerPreset},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.current().ObjectPolarizerAngle = c.before;
+        auto d = open();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get(), svtest::kPatienceMs));
+        QWindow* typedInto = d->windowHandle();
+        for (const QString& k : c.keys) {
+            if (k == QStringLiteral("\t")) QTest::keyClick(typedInto, Qt::Key_Tab);
+            else for (const QChar ch : k) QTest::keyClick(typedInto, ch.toLatin1());
+        }
+        QTest::keyClick(typedInto, Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible()) << "Return answers the dialog";
+        ASSERT_TRUE(session.current().ObjectPolarizerAngle.inForce());
+        EXPECT_NEAR(*session.current().ObjectPolarizerAngle.inForce(), c.stored, 1e-8);
+    }
 }
 
 // A click on «Задайте другой угол:» with 0 in the radian box shows one warning: the focus that the
