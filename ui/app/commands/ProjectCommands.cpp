@@ -21,6 +21,7 @@
 #include "engine/app/frame_load.h"
 #include "engine/app/zoom_list.h"
 #include "engine/network/project_check.h"
+#include "engine/network/project_frame_lookup.h"
 #include "engine/network/reference_frames.h"
 #include "engine/network/training_project.h"
 #include "engine/network/training_set.h"
@@ -223,6 +224,9 @@ bool ProjectCommands::openProject(const QString& path)
     // The project is taken: what holds for it now (an addition kept as another single) is told,
     // before its objects are read and computed with it.
     for (const sv::ProjectMessage& m : read.noticesIfTaken) report(m);
+    // Which file is read for a frame where another of the same name could have been.
+    if (const std::string chosen = sv::projectFrameChoiceText(sv::projectFrameChoices(s.net, folderPath)); !chosen.empty())
+        report({sv::ProjectMessage::Notice, sv::kProjectFrameChoiceTitle, chosen});
     // Every open object is replaced or closed: none keeps a picture, a dialog or an analysis.
     for (int n = 1; n <= s.ObjectCount; ++n) w_.objectReplaced(n);
     // The objects whose places the project's objects take are renewed here, all of them, not one
