@@ -44,6 +44,7 @@
 #include "ui/app/commands/command_object.h"
 #include "ui/app/commands/result_placement.h"
 #include "ui/app/commands/result_window_return.h"
+#include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -325,8 +326,12 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     sv::takeAlignmentOfSameFrames(o, before);
     // The project's frames count as first loads: a later load into a slot replaces its frame.
     o.FrameLoaded = {};
-    o.ObjectActiveFrame = 1;
-    if (FormChild* src = w_.sourceWindow(n, false)) src->highlightTile(0);
+    // The next load goes to the first slot the project left empty (a frame not found or refused),
+    // as after any load; with every frame read, to the first.
+    FormChild* src = w_.sourceWindow(n, false);
+    const sv::NextSlot next = sv::chooseNextSlot(o.CurrentFrameLoaded, src && !src->Picture4[4]->isHidden());
+    o.ObjectActiveFrame = static_cast<std::int16_t>(next.changed ? next.slot : 1);
+    if (src) src->highlightTile(o.ObjectActiveFrame - 1);
 
     sv::setSelectionKind(o, ref.ObjectSelectionKind);
     // One marker frames a rectangle; the sphere tool counts the rim points the user clicks from the
