@@ -245,7 +245,10 @@ TEST(ProjectFrameLookup, GeneratedLayoutsReadTheFileTheRuleNames)
         }
         const sv::ProjectFrameLookup got = lookUpProjectFrame(writtenText, projectFolder);
         ++layouts;
-        ASSERT_EQ(got.found, !truth.empty()) << writtenText << " from " << projectFolder << ": " << got.path;
+        if (got.found != !truth.empty()) {
+            ADD_FAILURE() << writtenText << " from " << projectFolder << ": found " << got.found << ", " << got.path;
+            continue;
+        }
         if (truth.empty()) continue;
         ++found;
         EXPECT_EQ(contentOf(got.path), truth) << writtenText << " from " << projectFolder;
