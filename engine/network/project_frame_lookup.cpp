@@ -93,9 +93,8 @@ bool sameContent(const fs::path& a, const fs::path& b)
     return fa.eof() && fb.eof();
 }
 
-}  // namespace
-
-ProjectFrameLookup lookUpProjectFrame(const std::string& written, const fs::path& projectFolder)
+// The lookup; the other candidates' contents are compared only when `compare` asks for them.
+ProjectFrameLookup lookUp(const std::string& written, const fs::path& projectFolder, bool compare)
 {
     ProjectFrameLookup out;
     // The file at the written path is the frame, whatever else bears its name.
@@ -133,14 +132,22 @@ ProjectFrameLookup lookUpProjectFrame(const std::string& written, const fs::path
     }
     out.path = candidates.front();
     out.found = true;
-    for (std::size_t i = 1; i < candidates.size(); ++i)
+    for (std::size_t i = 1; i < candidates.size() && compare; ++i)
         if (!sameContent(out.path, candidates[i])) out.otherContent.push_back(candidates[i]);
     return out;
 }
 
+}  // namespace
+
+ProjectFrameLookup lookUpProjectFrame(const std::string& written, const fs::path& projectFolder)
+{
+    return lookUp(written, projectFolder, true);
+}
+
+// Reading the frame needs no comparison of the files it was chosen from.
 fs::path resolveProjectFramePath(const std::string& written, const fs::path& projectFolder)
 {
-    return lookUpProjectFrame(written, projectFolder).path;
+    return lookUp(written, projectFolder, false).path;
 }
 
 std::vector<std::string> projectFrameChoices(const NetworkSettings& values, const fs::path& projectFolder)
