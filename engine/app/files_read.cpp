@@ -7,6 +7,7 @@
 #include "engine/core/text_file.h"
 #include "engine/model/image_object.h"
 #include "engine/network/network_settings.h"
+#include "engine/network/project_frame_lookup.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/run_writers.h"
 #include "engine/network/weights_file.h"

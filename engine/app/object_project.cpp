@@ -8,6 +8,7 @@
 #include "engine/app/session.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/text_file.h"
+#include "engine/network/project_frame_lookup.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
 #include "engine/network/training_project.h"
@@ -240,7 +241,8 @@ Result<NetworkSettings> resolvedNetworkProject(const Session& session)
             std::error_code ec;
             if (!fs::is_regular_file(found, ec))
                 return fail("Проект не сохранён: файл " + written + " объекта № " + std::to_string(n) +
-                            " не найден ни по этому пути, ни в папке проекта " + pathText(file.filename()) + ".");
+                            " не найден ни по этому пути, ни по его концу от папки проекта " + pathText(file.filename()) +
+                            " и папок над ней.");
             const fs::path whole = fs::absolute(found, ec);
             // In text, as every project path is (a name kept in the code page's bytes too).
             written = wholeTextToUtf8(pathText((ec ? found : whole).lexically_normal()));

@@ -7,6 +7,7 @@
 #include "engine/core/text_codec.h"
 #include "engine/core/text_file.h"
 #include "engine/frames/frame_file.h"
+#include "engine/network/project_frame_lookup.h"
 #include "engine/network/project_reader.h"
 
 namespace sv {
@@ -130,8 +131,8 @@ std::string unfoundList(const ProjectFrameSearch& search, const std::filesystem:
     }
     std::string text;
     if (!notFound.empty())
-        text = "Файлы не найдены ни по пути, записанному в проекте, ни в папке проекта " +
-               pathText(projectFolder.empty() ? std::filesystem::path(".") : projectFolder) + ":" + notFound;
+        text = "Файлы не найдены ни по пути, записанному в проекте, ни по концу этого пути от папки проекта " +
+               pathText(projectFolder.empty() ? std::filesystem::path(".") : projectFolder) + " и папок над ней:" + notFound;
     if (!otherSize.empty())
         text += std::string(text.empty() ? "" : "\r\n\r\n") + "Кадры другого размера, чем указан в проекте для их объекта:" + otherSize;
     return text;

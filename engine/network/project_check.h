@@ -28,8 +28,8 @@ struct ProjectContentFault {
 std::optional<ProjectContentFault> projectContentFault(const NetworkSettings& values, std::string_view bytes);
 
 // A frame file (or the background of a frame) that a project names and that is found neither at
-// its path nor beside the project, by the lookup every reader of projects uses
-// (resolveProjectFramePath), or a frame found whose header gives another size than its object's
+// its path nor by its path's end from the project's folder upwards, by the lookup every reader of
+// projects uses (lookUpProjectFrame), or a frame found whose header gives another size than its object's
 // in the project (the open would not read it either). `slot` is 1..6; `written` is the path as
 // the project holds it.
 struct UnfoundProjectFrame {

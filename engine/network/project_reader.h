@@ -73,9 +73,4 @@ std::string notANumberText(const std::string& taken, const std::string& how);
 // "-", is an absolute path of this system.
 bool isProjectPathLine(std::u32string_view lineWithoutLeadingBlanks);
 
-// A frame path of a project as a path of this system: the file itself when it exists, else a
-// file of the same name in the project's folder (or below it, under the path's last folders),
-// else the path as written (either separator).
-std::filesystem::path resolveProjectFramePath(const std::string& written, const std::filesystem::path& projectFolder);
-
 }  // namespace sv

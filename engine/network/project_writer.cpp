@@ -281,12 +281,14 @@ void referenceObjectsFromImageObjects(std::span<const ImageObject* const> object
 
 std::string proposedProjectFileName(const std::string& frameFileName)
 {
-    // Characters, not bytes: a Cyrillic letter takes two bytes of UTF-8.
+    // A frame named in the Windows code page keeps those bytes as its name: its letters, not the
+    // bytes, begin the proposal. Characters, not bytes: a Cyrillic letter takes two bytes of UTF-8.
+    const std::string name = wholeTextToUtf8(frameFileName);
     int characters = 0;
-    for (std::size_t i = 0; i < frameFileName.size(); ++i)
-        if ((static_cast<unsigned char>(frameFileName[i]) & 0xC0) != 0x80 && ++characters == 6)
-            return "Проект " + frameFileName.substr(0, i);
-    return characters == 5 ? "Проект " + frameFileName : std::string();
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && ++characters == 6)
+            return "Проект " + name.substr(0, i);
+    return characters == 5 ? "Проект " + name : std::string();
 }
 
 }  // namespace sv

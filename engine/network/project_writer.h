@@ -28,7 +28,8 @@ void referenceObjectsFromImageObjects(std::span<const ImageObject> objects, Netw
 void referenceObjectsFromImageObjects(std::span<const ImageObject* const> objects, NetworkSettings& into);
 
 // The name a project dialog proposes for a project whose frames were loaded from `frameFileName`:
-// "Проект " and the name's first five characters; empty when the name has fewer.
+// "Проект " and the name's first five characters (a name in the Windows code page read as its
+// letters); empty when the name has fewer.
 std::string proposedProjectFileName(const std::string& frameFileName);
 
 }  // namespace sv

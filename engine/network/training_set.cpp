@@ -14,6 +14,7 @@
 #include "engine/core/parallel.h"
 #include "engine/network/pass_chunks.h"
 #include "engine/frames/frame_file.h"
+#include "engine/network/project_frame_lookup.h"
 #include "engine/network/project_reader.h"
 
 namespace sv {

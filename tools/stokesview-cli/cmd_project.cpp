@@ -14,6 +14,7 @@
 
 #include "engine/app/training_start.h"
 #include "engine/core/number_format.h"
+#include "engine/network/project_frame_lookup.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/training_set.h"
 #include "tools/stokesview-cli/cli.h"
@@ -91,6 +92,8 @@ int writePlanes(sv::NetworkSettings values, const std::filesystem::path& project
     hooks.decimalSeparator = decimal;
     int unanswered = 0;
     hooks.askGreyRule = sv::cli::greyRuleAnswer(weights, unanswered);
+    // Which file was read for a frame where another of the same name could have been.
+    for (const std::string& line : sv::projectFrameChoices(values, projectFile.parent_path())) std::cerr << line << '\n';
     const auto set = sv::buildTrainingSet(values, projectFile.parent_path(), hooks);
     if (!set) return sv::cli::error(unanswered != 0 ? sv::cli::unansweredGreyRuleError(unanswered) : set.error());
     // The --weights answer where an object took it; the weights a project keeps were printed with it.

@@ -34,6 +34,7 @@
 #include "engine/app/training_start.h"
 #include "engine/core/number_format.h"
 #include "engine/core/text_file.h"
+#include "engine/network/project_frame_lookup.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/result_maps.h"
 #include "engine/network/result_tables.h"
@@ -132,6 +133,8 @@ int runTrain(sv::cli::Args& args)
         return sv::cli::error(refusal);
     }
     std::cerr << replaced;
+    // Which file is read for a frame where another of the same name could have been.
+    for (const std::string& line : sv::projectFrameChoices(read.values, project.parent_path())) std::cerr << line << '\n';
     sv::NetworkSettings net = read.values;
     // A run that iterates (its temperature above the floor) must be able to accept a state.
     const sv::NeuronSettings neuron = sv::neuronSettings(net, sv::defaultRelaxationLimit(net.NetResultType));

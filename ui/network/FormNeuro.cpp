@@ -22,6 +22,7 @@
 #include "ui/core/typed_box.h"
 #include "engine/network/example_pictures.h"
 #include "engine/network/output_scale.h"
+#include "engine/network/project_frame_lookup.h"
 #include "engine/network/project_writer.h"
 #include "engine/network/result_type_controls.h"
 #include "engine/network/step_fields.h"
@@ -630,6 +631,10 @@ bool FormNeuro::loadProjectForTraining(const QString& path, bool keepShownSteps,
     for (const auto& entry : typed) typedByUser_.insert(entry.first);
     // What holds for the project now taken (an addition kept as another single), over the window
     // that shows it; a start tells it once its run goes.
+    // Which file a run reads for a frame where another of the same name could have been.
+    if (const std::string chosen = sv::projectFrameChoiceText(sv::projectFrameChoices(s_.net, file.parent_path()));
+        !chosen.empty())
+        read.noticesIfTaken.push_back({sv::ProjectMessage::Notice, sv::kProjectFrameChoiceTitle, chosen});
     ProjectNotices notices{s_.net.ProjectPath, std::move(read.noticesIfTaken)};
     if (forStart) startNotices_ = std::move(notices);
     else tellProjectNotices(notices, true);

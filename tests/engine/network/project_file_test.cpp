@@ -11,6 +11,7 @@
 
 #include "engine/app/session.h"
 #include "engine/core/text_codec.h"
+#include "engine/network/project_frame_lookup.h"
 #include "engine/network/project_reader.h"
 #include "engine/network/project_writer.h"
 #include "engine/network/trainer.h"

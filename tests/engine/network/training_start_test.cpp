@@ -111,6 +111,8 @@ TEST(ProposedProjectName, FirstFiveCharactersOfTheFrameName)
         {"сфера_0.bmp", "Проект сфера"},  // characters, not bytes
         {"шар.f", "Проект шар.f"},
         {"шар", ""},
+        {"\xF8\xE0\xF0_0.bmp", "Проект шар_0"},  // a name kept as Windows code page bytes
+        {"\xF8\xE0\xF0", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(proposedProjectFileName(c.frame), c.proposed) << c.frame;
 }

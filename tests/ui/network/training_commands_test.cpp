@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <limits>
 
+#include "engine/network/project_frame_lookup.h"
 #include "engine/core/text_file.h"
 #include "engine/network/step_fields.h"
 #include "tests/ui/patience.h"

@@ -21,6 +21,7 @@
 #include "engine/app/frame_load.h"
 #include "engine/app/zoom_list.h"
 #include "engine/network/project_check.h"
+#include "engine/network/project_frame_lookup.h"
 #include "engine/network/reference_frames.h"
 #include "engine/network/training_project.h"
 #include "engine/network/training_set.h"
@@ -43,6 +44,7 @@
 #include "ui/app/commands/command_object.h"
 #include "ui/app/commands/result_placement.h"
 #include "ui/app/commands/result_window_return.h"
+#include "ui/core/PictureBox.h"
 #include "ui/frames/FormChild.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/app/commands/MainMapDrawing.h"
@@ -223,6 +225,9 @@ bool ProjectCommands::openProject(const QString& path)
     // The project is taken: what holds for it now (an addition kept as another single) is told,
     // before its objects are read and computed with it.
     for (const sv::ProjectMessage& m : read.noticesIfTaken) report(m);
+    // Which file is read for a frame where another of the same name could have been.
+    if (const std::string chosen = sv::projectFrameChoiceText(sv::projectFrameChoices(s.net, folderPath)); !chosen.empty())
+        report({sv::ProjectMessage::Notice, sv::kProjectFrameChoiceTitle, chosen});
     // Every open object is replaced or closed: none keeps a picture, a dialog or an analysis.
     for (int n = 1; n <= s.ObjectCount; ++n) w_.objectReplaced(n);
     // The objects whose places the project's objects take are renewed here, all of them, not one
@@ -321,8 +326,12 @@ void ProjectCommands::loadObject(int n, const sv::ReferenceObject& ref, const QS
     sv::takeAlignmentOfSameFrames(o, before);
     // The project's frames count as first loads: a later load into a slot replaces its frame.
     o.FrameLoaded = {};
-    o.ObjectActiveFrame = 1;
-    if (FormChild* src = w_.sourceWindow(n, false)) src->highlightTile(0);
+    // The next load goes to the first slot the project left empty (a frame not found or refused),
+    // as after any load; with every frame read, to the first.
+    FormChild* src = w_.sourceWindow(n, false);
+    const sv::NextSlot next = sv::chooseNextSlot(o.CurrentFrameLoaded, src && !src->Picture4[4]->isHidden());
+    o.ObjectActiveFrame = static_cast<std::int16_t>(next.changed ? next.slot : 1);
+    if (src) src->highlightTile(o.ObjectActiveFrame - 1);
 
     sv::setSelectionKind(o, ref.ObjectSelectionKind);
     // One marker frames a rectangle; the sphere tool counts the rim points the user clicks from the

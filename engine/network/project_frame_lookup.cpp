@@ -1,0 +1,183 @@
+#include "engine/network/project_frame_lookup.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/text_codec.h"
+#include "engine/core/text_file.h"
+
+namespace sv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files a path of the project may name under `folder`: by the path's text, and by the bytes
+// the project may have written it in. A project written on a Russian system holds its names in the
+// Windows code page, and frames copied from there keep those very bytes as their names; the reader
+// has turned the line into text, which the code page gives back byte for byte. The text's file
+// comes first.
+std::vector<fs::path> existingFiles(const std::string& text, const fs::path& folder = {})
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    const fs::path asText = folder / fs::u8path(text);
+    if (fs::is_regular_file(asText, ec)) files.push_back(asText);
+    const std::optional<std::string> bytes = utf8ToCp1251(text);
+    if (!bytes || *bytes == text) return files;
+    const fs::path asBytes = folder / fs::path(*bytes);
+    if (fs::is_regular_file(asBytes, ec)) files.push_back(asBytes);
+    return files;
+}
+
+// The written path's folders and name below its drive or root, as far up as they can stand for
+// folders of this system: a ".." or a drive ends them.
+std::vector<std::string> tailParts(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::size_t end = path.size();
+    while (end > 0) {
+        const std::size_t slash = path.find_last_of('/', end - 1);
+        const std::size_t begin = slash == std::string::npos ? 0 : slash + 1;
+        const std::string part = path.substr(begin, end - begin);
+        if (part == ".." || part.find(':') != std::string::npos) break;
+        if (!part.empty() && part != ".") parts.insert(parts.begin(), part);
+        if (slash == std::string::npos) break;
+        end = slash;
+    }
+    return parts;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::size_t from)
+{
+    std::string s;
+    for (std::size_t i = from; i < parts.size(); ++i) s += (s.empty() ? "" : "/") + parts[i];
+    return s;
+}
+
+// The project's folder and each folder above it up to the root, nearest first.
+std::vector<fs::path> foldersUpwards(const fs::path& projectFolder)
+{
+    const fs::path own = projectFolder.empty() ? fs::path(".") : projectFolder;
+    std::vector<fs::path> folders{own};
+    std::error_code ec;
+    fs::path whole = fs::absolute(own, ec);
+    if (ec) return folders;
+    whole = whole.lexically_normal();
+    if (!whole.has_filename() && whole != whole.root_path()) whole = whole.parent_path();
+    for (fs::path up = whole.parent_path(); !up.empty(); up = up.parent_path()) {
+        folders.push_back(up);
+        if (up == up.parent_path()) break;
+    }
+    return folders;
+}
+
+bool sameContent(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    const auto sizeA = fs::file_size(a, ec);
+    if (ec) return false;
+    const auto sizeB = fs::file_size(b, ec);
+    if (ec || sizeA != sizeB) return false;
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    if (!fa || !fb) return false;
+    std::vector<char> ba(1 << 16), bb(1 << 16);
+    while (fa && fb) {
+        fa.read(ba.data(), static_cast<std::streamsize>(ba.size()));
+        fb.read(bb.data(), static_cast<std::streamsize>(bb.size()));
+        if (fa.gcount() != fb.gcount() ||
+            !std::equal(ba.begin(), ba.begin() + fa.gcount(), bb.begin()))
+            return false;
+    }
+    return fa.eof() && fb.eof();
+}
+
+// The lookup; the other candidates' contents are compared only when `compare` asks for them.
+ProjectFrameLookup lookUp(const std::string& written, const fs::path& projectFolder, bool compare)
+{
+    ProjectFrameLookup out;
+    // The file at the written path is the frame, whatever else bears its name.
+    if (const auto at = existingFiles(written); !at.empty()) {
+        out.path = at.front();
+        out.found = true;
+        return out;
+    }
+    std::string native = written;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    if (const auto at = existingFiles(native); !at.empty()) {
+        out.path = at.front();
+        out.found = true;
+        return out;
+    }
+    // Every file the path's end leads to, the longest end first, among equal ends the nearest
+    // folder; the bare name only in the project's own folder, after all of them.
+    std::vector<fs::path> candidates;
+    const auto add = [&](const std::vector<fs::path>& files) {
+        for (const fs::path& f : files)
+            if (std::none_of(candidates.begin(), candidates.end(), [&](const fs::path& c) { return sameFile(c, f); }))
+                candidates.push_back(f);
+    };
+    const std::vector<std::string> parts = tailParts(native);
+    const std::vector<fs::path> folders = foldersUpwards(projectFolder);
+    for (std::size_t from = 0; from + 1 < parts.size(); ++from) {
+        const std::string tail = joined(parts, from);
+        for (const fs::path& folder : folders) add(existingFiles(tail, folder));
+    }
+    if (!parts.empty()) add(existingFiles(parts.back(), folders.front()));
+    if (candidates.empty()) {
+        // Not found: the path as written stays, for the messages that name it.
+        out.path = fs::u8path(native);
+        return out;
+    }
+    out.path = candidates.front();
+    out.found = true;
+    for (std::size_t i = 1; i < candidates.size() && compare; ++i)
+        if (!sameContent(out.path, candidates[i])) out.otherContent.push_back(candidates[i]);
+    return out;
+}
+
+}  // namespace
+
+ProjectFrameLookup lookUpProjectFrame(const std::string& written, const fs::path& projectFolder)
+{
+    return lookUp(written, projectFolder, true);
+}
+
+// Reading the frame needs no comparison of the files it was chosen from.
+fs::path resolveProjectFramePath(const std::string& written, const fs::path& projectFolder)
+{
+    return lookUp(written, projectFolder, false).path;
+}
+
+std::vector<std::string> projectFrameChoices(const NetworkSettings& values, const fs::path& projectFolder)
+{
+    std::vector<std::string> lines;
+    const int count = std::min<int>(values.ReferenceObjectCount, kMaxReferenceObjects);
+    for (int n = 1; n <= count; ++n)
+        for (int slot = 1; slot <= 6; ++slot)
+            for (const bool background : {false, true}) {
+                const std::string& written =
+                    values.reference(n).ObjectFramePaths[static_cast<std::size_t>(slot - 1 + (background ? 6 : 0))];
+                if (written.empty()) continue;
+                const ProjectFrameLookup found = lookUpProjectFrame(written, projectFolder);
+                if (found.otherContent.empty()) continue;
+                const auto shown = [](const fs::path& p) { return wholeTextToUtf8(pathText(p)); };
+                std::string others;
+                for (const fs::path& p : found.otherContent) others += (others.empty() ? "" : ", ") + shown(p);
+                lines.push_back("Объект № " + std::to_string(n) + (background ? ", фон кадра № " : ", кадр № ") +
+                                std::to_string(slot) + ": файла " + written + " нет; взят " + shown(found.path) +
+                                ", чей путь кончается самой длинной частью записанного (из таких — ближайший к папке "
+                                "проекта); не взят файл с тем же именем и другим содержимым: " + others + ".");
+            }
+    return lines;
+}
+
+std::string projectFrameChoiceText(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\r\n") + line;
+    return text;
+}
+
+}  // namespace sv
