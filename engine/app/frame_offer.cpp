@@ -1,9 +1,13 @@
 #include "engine/app/frame_offer.h"
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
+#include "engine/frames/set_frame_names.h"
 #include "engine/frames/sibling_search.h"
+#include "engine/frames/synthesis_origin.h"
 
 namespace sv {
 
@@ -28,6 +32,34 @@ bool objectHolds(const ImageObject& o, const std::filesystem::path& file)
     return false;
 }
 
+// Whether the frame synth wrote, `file`, offered for `o`'s active slot, is what synth makes from
+// the object's own frames: each other plain slot's frame as loaded, or, for a slot not loaded yet,
+// the file offered for it of the first frame's take. A folder shot again keeps an earlier run's
+// ".f0", which no name tells from the take's own.
+bool isObjectsSynthesis(const ImageObject& o, const std::filesystem::path& file, const std::array<std::string, 4>& offers)
+{
+    const int slot = o.ObjectActiveFrame;
+    const FrameStore& s = o.frames;
+    const std::optional<std::vector<std::uint16_t>> made = st6FrameValues(file, o.ObjectWidth, o.ObjectHeight);
+    if (!made) return false;
+    std::array<std::optional<std::vector<std::uint16_t>>, 4> read;
+    std::array<const std::vector<std::uint16_t>*, 4> sources{};
+    for (int k = 1; k <= 4; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k - 1);
+        if (k == slot) continue;
+        if (s.format == FrameFormat::ST && s.hasSlot(k)) {
+            sources[i] = &s.pixels16[i];
+            continue;
+        }
+        const std::string& offer = offers[i];
+        if (offer.empty() || isSynthesisedName(offer) || takeOf(offer) != takeOf(o.FirstFrameFileName)) return false;
+        read[i] = st6FrameValues(std::filesystem::u8path(o.FirstFrameFolder) / std::filesystem::u8path(offer), o.ObjectWidth, o.ObjectHeight);
+        if (!read[i]) return false;
+        sources[i] = &*read[i];
+    }
+    return isSynthesisOf(*made, slot, sources);
+}
+
 }  // namespace
 
 std::string offeredSibling(const ImageObject& o, const std::vector<std::string>& listEntries)
@@ -38,7 +70,10 @@ std::string offeredSibling(const ImageObject& o, const std::vector<std::string>&
     std::vector<SiblingEntry> table{{o.FirstFrameFileName, siblingBaseName(o.FirstFrameFileName)}};
     for (auto& c : collectSiblingCandidates(folder, listEntries, o.FirstFrameFileName, o.ObjectWidth, o.ObjectHeight))
         if (!objectHolds(o, folder / std::filesystem::u8path(c.fileName))) table.push_back(std::move(c));
-    return decideSiblings(table, o.FirstLoadedFrame)[static_cast<std::size_t>(slot - 1)];
+    const std::array<std::string, 4> offers = decideSiblings(table, o.FirstLoadedFrame);
+    const std::string& offered = offers[static_cast<std::size_t>(slot - 1)];
+    if (!offered.empty() && isSynthesisedName(offered) && !isObjectsSynthesis(o, folder / std::filesystem::u8path(offered), offers)) return {};
+    return offered;
 }
 
 }  // namespace sv

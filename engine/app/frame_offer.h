@@ -13,7 +13,9 @@ namespace sv {
 // there is no offer: no first frame yet, slot 5 or 6, the first frame's own slot, or no name that
 // points at the slot's angle. A file a slot already holds (its frame or the background taken
 // from it) is never offered: a file is one frame of a set, and loaded again into its own 24-bit
-// slot it would be subtracted from itself.
+// slot it would be subtracted from itself. A frame synth wrote (".f0") is offered only where it is
+// what synth makes from the object's own other plain frames (those loaded, and the files offered
+// for the others of its first frame's take): another run's is no frame of this object.
 std::string offeredSibling(const ImageObject& o, const std::vector<std::string>& listEntries);
 
 }  // namespace sv

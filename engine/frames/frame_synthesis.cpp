@@ -21,19 +21,8 @@ namespace sv {
 
 namespace {
 
-// The three sources of a target slot: value = (a + b) − c.
-struct Sources {
-    int a, b, c;
-};
-Sources sourcesOf(int target)
-{
-    switch (target) {
-    case 1: return {4, 2, 3};
-    case 2: return {1, 3, 4};
-    case 3: return {4, 2, 1};
-    default: return {1, 3, 2};
-    }
-}
+using Sources = SynthesisSources;
+Sources sourcesOf(int target) { return synthesisSources(target); }
 
 void put16(char* b, std::size_t at, std::uint32_t v)
 {
@@ -160,7 +149,7 @@ SynthesizedFrame synthesizeSt6(const ImageObject& o, int slot, const SynthesisHe
                 const std::uint16_t* pc = c + y * w;
                 std::uint8_t* r = row.data();
                 for (std::size_t x = 0; x < w; ++x) {
-                    const std::int32_t v = std::clamp<std::int32_t>(std::int32_t{pa[x]} + pb[x] - pc[x], 0, 65535);
+                    const std::int32_t v = synthesizedSt6Value(pa[x], pb[x], pc[x]);
                     r[2 * x] = static_cast<std::uint8_t>(v & 0xFF);
                     r[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
                     lo = std::min(lo, v);
@@ -334,6 +323,16 @@ Result<SynthesizedFrame> synthesizeBitmap(const ImageObject& o, int slot, const 
 }
 
 }  // namespace
+
+SynthesisSources synthesisSources(int slot)
+{
+    switch (slot) {
+    case 1: return {4, 2, 3};
+    case 2: return {1, 3, 4};
+    case 3: return {4, 2, 1};
+    default: return {1, 3, 2};
+    }
+}
 
 int missingPlainSlot(const std::array<bool, 6>& loaded)
 {

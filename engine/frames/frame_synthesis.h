@@ -19,6 +19,19 @@
 
 namespace sv {
 
+// The three plain slots the frame of `slot` (1..4) is made from: value = (a + b) − c, by
+// I(0°) + I(90°) = I(45°) + I(135°).
+struct SynthesisSources {
+    int a, b, c;
+};
+SynthesisSources synthesisSources(int slot);
+// A synthesised ST-6 value from its sources' values: the sum clamped to the camera's 0..65535.
+inline std::uint16_t synthesizedSt6Value(std::uint16_t a, std::uint16_t b, std::uint16_t c)
+{
+    const std::int32_t v = std::int32_t{a} + std::int32_t{b} - std::int32_t{c};
+    return static_cast<std::uint16_t>(v < 0 ? 0 : v > 65535 ? 65535 : v);
+}
+
 // The one plain slot (1..4) that is not loaded while the other three are; 0 otherwise.
 int missingPlainSlot(const std::array<bool, 6>& loaded);
 

@@ -164,11 +164,38 @@ std::string cameraEnding(const std::string& name)
     return {};
 }
 
+std::string takeOf(const std::string& name)
+{
+    std::string take = cameraEnding(name);
+    for (char& c : take) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return take;
+}
+
+bool isSynthesisedName(const std::string& name) { return takeOf(name) == takeOf(st6SynthesisPath("frame")); }
+
 bool namesSetFrame(const std::string& frame0, const std::string& candidate, int angleClass)
 {
     for (const NameMatch& m : setFrameMatches(frame0, candidate))
         if (m.angleClass == angleClass) return true;
     return false;
+}
+
+std::string frameTypeSuffix(const std::string& name)
+{
+    if (std::string ending = cameraEnding(name); !ending.empty()) return ending;
+    if (name.size() < 4) return {};
+    std::string suffix = name.substr(name.size() - 4);
+    for (char& c : suffix) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return suffix == ".bmp" || suffix == ".tga" ? name.substr(name.size() - 4) : std::string();
+}
+
+bool namesSetFrameOfAnotherType(const std::string& frame0, const std::string& candidate, int angleClass)
+{
+    const std::string type0 = frameTypeSuffix(frame0), type1 = frameTypeSuffix(candidate);
+    // Types compared as the reader goes by them: a camera's takes are one type, a suffix's letter case is none.
+    const auto kind = [](const std::string& type) { return type.size() >= 2 && (type[1] == 'f' || type[1] == 'F') ? std::string(".f") : comparedName(type); };
+    if (type0.empty() || type1.empty() || kind(type0) == kind(type1)) return false;
+    return namesSetFrame(frame0.substr(0, frame0.size() - type0.size()), candidate.substr(0, candidate.size() - type1.size()), angleClass);
 }
 
 namespace {
@@ -190,29 +217,52 @@ bool counts(const NameMatch& m, const SiblingVote& vote, const std::string& name
     return writesAngle(m.reading.kind) || readFrom(vote, name, m);
 }
 
-// Whether the "-" before the number at `place` of entry `zero`'s name is a hyphen rather than a
-// sign, as the folder's names say it: a writer of signs writes 45° as "-135" never, so a "-135"
-// beside the "-0" makes the folder one of hyphens, whatever else it holds; otherwise "-45" is a
-// sign ("s-45" beside "s-0" is 135°). A file an option names says nothing of how the folder writes
-// the other frames: the reading is the names' alone, whichever frames are named.
-bool readsHyphen(const std::vector<SiblingEntry>& entries, std::size_t zero, std::size_t place)
+// How the "-" before the number at `place` of entry `zero`'s name reads, as the folder's names say
+// it. A writer of signs writes 45° as "-135" never, so a "-135" beside the "-0" says hyphen; a
+// writer of hyphens writes every angle after one, so a name writing the angle at that place
+// without "-" ("s45" beside "s-0") says sign. Neither, or both, says nothing: "p-45" beside "p-0"
+// and "p-90" is 45° to a hyphen writer and 135° to a sign writer, and no name tells which wrote
+// it. A file an option names says nothing of how the folder writes the other frames: the reading
+// is the names' alone, whichever frames are named.
+enum class Dash { Hyphen, Sign, Undecided };
+
+Dash dashReading(const std::vector<SiblingEntry>& entries, std::size_t zero, std::size_t place)
 {
     const std::string& name0 = entries[zero].fileName;
+    bool hyphen = false, sign = false;
     for (std::size_t j = 0; j < entries.size(); ++j) {
         if (j == zero) continue;
         const std::vector<NameMatch> ms = setFrameMatches(name0, entries[j].fileName);
-        if (std::any_of(ms.begin(), ms.end(), [&](const NameMatch& m) {
-                return m.reading.place == place && m.reading.kind == NumberKind::AngleAfterHyphen && m.angleClass == 3;
-            }))
-            return true;
+        const auto at = [&](NumberKind kind, int angleClass) {
+            return std::any_of(ms.begin(), ms.end(), [&](const NameMatch& m) {
+                return m.reading.place == place && m.reading.kind == kind && (angleClass == 0 || m.angleClass == angleClass);
+            });
+        };
+        hyphen = hyphen || at(NumberKind::AngleAfterHyphen, 3);
+        sign = sign || (at(NumberKind::Angle, 0) && !at(NumberKind::AngleAfterHyphen, 0));
     }
-    return false;
+    return hyphen == sign ? Dash::Undecided : hyphen ? Dash::Hyphen : Dash::Sign;
 }
 
-// Keeps, of the two readings of the number with a "-" at `place`, the hyphen's or the sign's.
-void settleHyphen(std::vector<NameMatch>& ms, std::size_t place, bool hyphen)
+// The angle classes a name's number at `place` writes read after a hyphen and read as signed,
+// where both readings name it a frame and they differ.
+std::optional<std::pair<int, int>> dashReadingsDiffer(const std::vector<NameMatch>& ms, std::size_t place)
 {
-    const NumberKind dropped = hyphen ? NumberKind::Angle : NumberKind::AngleAfterHyphen;
+    int asHyphen = 0, asSign = 0;
+    for (const NameMatch& m : ms) {
+        if (m.reading.place != place) continue;
+        if (m.reading.kind == NumberKind::AngleAfterHyphen) asHyphen = m.angleClass;
+        if (m.reading.kind == NumberKind::Angle) asSign = m.angleClass;
+    }
+    if (asHyphen == 0 || asSign == 0 || asHyphen == asSign) return std::nullopt;
+    return std::pair{asHyphen, asSign};
+}
+
+// Keeps, of the two readings of the number with a "-" at `place`, the hyphen's or the sign's; where
+// the folder does not say, the sign's (the frames are then not sought, or the two agree).
+void settleHyphen(std::vector<NameMatch>& ms, std::size_t place, Dash dash)
+{
+    const NumberKind dropped = dash == Dash::Hyphen ? NumberKind::Angle : NumberKind::AngleAfterHyphen;
     std::erase_if(ms, [&](const NameMatch& m) { return m.reading.place == place && m.reading.kind == dropped; });
 }
 
@@ -263,7 +313,7 @@ std::string setOfWhichZero(const std::vector<SiblingEntry>& entries, std::size_t
 
 }  // namespace
 
-SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const SynthesisCheck& isSynthesis)
 {
     SetFrames found;
     if (entries.empty()) return found;
@@ -275,8 +325,12 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
     std::vector<std::size_t> hyphenPlaces;
     for (const auto& ms : matches) addHyphenPlaces(hyphenPlaces, ms);
     for (const std::size_t place : hyphenPlaces) {
-        const bool hyphen = readsHyphen(entries, 0, place);
-        for (auto& ms : matches) settleHyphen(ms, place, hyphen);
+        const Dash dash = dashReading(entries, 0, place);
+        if (dash == Dash::Undecided)
+            for (std::size_t k = 1; k < entries.size(); ++k)
+                if (const auto differ = dashReadingsDiffer(matches[k], place))
+                    found.dashDoubt.push_back({entries[k].fileName, differ->first, differ->second});
+        for (auto& ms : matches) settleHyphen(ms, place, dash);
     }
     // Every reading that counts, however many frames the folder holds under it: a folder that
     // lacks one frame of a set under one reading ("P0_A135" missing from a grid of P and A angles)
@@ -302,7 +356,11 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
         std::vector<NameMatch> ms = setFrameMatches(entries[k].fileName, frame0);
         std::vector<std::size_t> places;
         addHyphenPlaces(places, ms);
-        for (const std::size_t place : places) settleHyphen(ms, place, readsHyphen(entries, k, place));
+        // Where the folder does not say how that name's "-" reads, the 0° frame's name is that set's
+        // frame under either reading: both are said.
+        for (const std::size_t place : places)
+            if (const Dash dash = dashReading(entries, k, place); dash != Dash::Undecided || !dashReadingsDiffer(ms, place))
+                settleHyphen(ms, place, dash);
         std::vector<SiblingVote> besideVotes;  // the votes with entry k first, asked for once
         for (const NameMatch& m : ms) {
             if (!writesAngle(m.reading.kind) && besideVotes.empty()) besideVotes = votesBeside(entries, k);
@@ -317,24 +375,16 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
                                                : counted.empty() && found.uncounted.size() == 1 ? std::optional(found.uncounted.front().first)
                                                                                                : std::nullopt;
     if (!reading || (!found.readings.empty() && !found.toldApart())) return found;
-    // A set is one camera take's. The frames each take of the set holds (the 0° frame's take and
+    // A set is one camera take's. The files each take holds for each frame (the 0° frame's take and
     // every other take whose files are named as the set's frames; the frames synth writes, ".f0",
-    // are no take of their own) tell whose a synthesised frame is: the one take that lacks it.
-    const std::string ending0 = cameraEnding(frame0), synthesised = cameraEnding(st6SynthesisPath("frame"));
-    std::vector<std::pair<std::string, std::array<bool, 4>>> takes;
+    // are no take of their own) tell which take a synthesised 0° frame was made from.
+    std::vector<std::pair<std::string, std::array<std::vector<std::string>, 4>>> takes;
     const auto holds = [&](const std::string& name, std::size_t cls) {
-        const std::string ending = cameraEnding(name);
-        if (ending.empty() || ending == synthesised) return;
-        auto t = std::find_if(takes.begin(), takes.end(), [&](const auto& e) { return e.first == ending; });
-        if (t == takes.end()) t = takes.insert(takes.end(), {ending, {}});
-        t->second[cls] = true;
-    };
-    const auto lacking = [&](std::size_t cls) {
-        std::vector<std::string> l;
-        for (const auto& [take, has] : takes)
-            if (!has[cls]) l.push_back(take);
-        std::sort(l.begin(), l.end());
-        return l;
+        const std::string take = takeOf(name);
+        if (take.empty() || isSynthesisedName(name)) return;
+        auto t = std::find_if(takes.begin(), takes.end(), [&](const auto& e) { return e.first == take; });
+        if (t == takes.end()) t = takes.insert(takes.end(), {take, {}});
+        t->second[cls].push_back(name);
     };
     holds(frame0, 0);
     for (std::size_t k = 1; k < entries.size() && !found.readings.empty(); ++k) {
@@ -343,18 +393,24 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
         for (const NameMatch& m : matches[k])
             if (m.reading == *reading && counts(m, votes[k], name)) holds(name, static_cast<std::size_t>(m.angleClass));
     }
-    // The take whose frames make the set: the 0° frame's, or for a 0° frame synth wrote, the one
-    // take lacking a 0° frame (or ".f0" itself where the folder holds no take beside it).
-    found.take = ending0;
-    if (ending0 == synthesised && !takes.empty()) {
-        found.takesLackingZero = lacking(0);
-        found.take = found.takesLackingZero.size() == 1 ? std::optional(found.takesLackingZero.front()) : std::nullopt;
+    // The take whose frames make the set: the 0° frame's, or for a 0° frame synth wrote, the take
+    // from whose own 45°, 90° and 135° frames synth makes it (or ".f0" itself where the folder
+    // holds no take beside it). A take that lacks a 0° frame may have been shot again since.
+    found.take = takeOf(frame0);
+    if (isSynthesisedName(frame0) && !takes.empty()) {
+        for (const auto& [take, files] : takes) {
+            if (files[1].size() != 1 || files[2].size() != 1 || files[3].size() != 1) continue;
+            if (isSynthesis && isSynthesis(frame0, 0, {std::string(), files[1].front(), files[2].front(), files[3].front()}))
+                found.zeroSynthesisOf.push_back(take);
+        }
+        std::sort(found.zeroSynthesisOf.begin(), found.zeroSynthesisOf.end());
+        found.take = found.zeroSynthesisOf.size() == 1 ? std::optional(found.zeroSynthesisOf.front()) : std::nullopt;
     }
     std::array<std::vector<std::string>, 4> ofSynthesis;
     for (std::size_t k = 1; k < entries.size(); ++k) {
         const std::string& name = entries[k].fileName;
-        const std::string ending = cameraEnding(name);
-        if (!found.readings.empty() && ending == ending0 && namesSameFrame(frame0, name, *reading)) found.secondZero.push_back(name);
+        const std::string ending = takeOf(name);
+        if (!found.readings.empty() && ending == takeOf(frame0) && namesSameFrame(frame0, name, *reading)) found.secondZero.push_back(name);
         // A name the hyphen's reading would make this frame, where the folder reads its "-" as a sign.
         for (const NameMatch& m : unsettled[k])
             if (reading->kind == NumberKind::Angle && m.reading.place == reading->place && m.reading.kind == NumberKind::AngleAfterHyphen &&
@@ -367,21 +423,31 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries)
                 f.unread.push_back(name);
                 continue;
             }
-            (ending == found.take ? f.matching : ending == synthesised ? ofSynthesis[static_cast<std::size_t>(m.angleClass)] : f.otherTake)
+            (ending == found.take ? f.matching : isSynthesisedName(name) ? ofSynthesis[static_cast<std::size_t>(m.angleClass)] : f.otherTake)
                 .push_back(name);
         }
     }
     if (found.readings.empty()) return found;
+    // The take's own frames, before any synthesised one is taken: what synth made a frame from.
+    std::array<std::string, 4> own;
+    if (takeOf(frame0) == found.take) own[0] = frame0;
+    for (std::size_t cls = 1; cls <= 3; ++cls)
+        if (found.slots[cls].matching.size() == 1) own[cls] = found.slots[cls].matching.front();
     for (std::size_t cls = 1; cls <= 3; ++cls) {
         SetFrameFinding& f = found.slots[cls];
-        // A frame synth wrote is the set's where its take is the one take lacking the frame; where
-        // other takes lack it too, the folder does not say whose it is.
-        if (f.matching.empty() && !ofSynthesis[cls].empty()) {
-            const std::vector<std::string> without = lacking(cls);
-            if (found.take && without == std::vector<std::string>{*found.take}) f.matching = ofSynthesis[cls];
-            else if (found.take) {
-                f.synthesisedInDoubt = ofSynthesis[cls];
-                f.takesLacking = without;
+        // A frame synth wrote is the take's only where it is what synth makes from the take's own
+        // three frames: a folder shot again keeps an earlier run's, and a take lacking a frame may
+        // stand beside the take it was written for.
+        if (f.matching.empty() && !ofSynthesis[cls].empty() && found.take) {
+            std::array<std::string, 4> sources = own;
+            sources[cls].clear();
+            bool comparable = true;
+            for (std::size_t k = 0; k < 4; ++k) comparable = comparable && (k == cls || !sources[k].empty());
+            if (comparable) f.takeFrames = sources;
+            for (const std::string& file : ofSynthesis[cls]) {
+                if (!comparable) f.synthesisedUnchecked.push_back(file);
+                else if (isSynthesis && isSynthesis(file, static_cast<int>(cls), sources)) f.matching.push_back(file);
+                else f.synthesisedNotOwn.push_back(file);
             }
         }
         if (!f.matching.empty()) f.otherTake.clear();

@@ -96,11 +96,13 @@ Result<CommonOptions> takeCommon(Args& args, unsigned which = kAllCommon);
 // may write it in more than one place is refused, naming files that show the places, and so is one
 // that a file beside it shows to be another set's frame), and the one file whose name is the 0°
 // frame's with the angle (or, read by the search, the frame number) written there is taken (a "-"
-// before it is a hyphen where "-135" stands beside "-0", else a sign: the names decide, never the
-// frames options name), of the 0° frame's camera take, or where that take is the one take of the
-// set lacking the frame, the frame synth writes (".f0"; a 0° frame synth wrote takes the one take
-// lacking a 0° frame); a file of another take is never taken, and a ".f0" that more takes lack
-// is refused, naming it and the takes. Where no file or more
+// before it is a hyphen where "-135" stands beside "-0", a sign where a name writes the angle there
+// without one, and where neither or both, a name the two readings make different frames is refused,
+// naming both: the names decide, never the frames options name), of the 0° frame's camera take
+// (its ending in any letter case), or where that take lacks it, the frame synth writes (".f0")
+// where its content is what synth makes from the take's own three frames (a 0° frame synth wrote
+// takes the take whose own frames make it); a file of another take is never taken, and a ".f0"
+// no take's frames make is refused, naming it as another run's. Where no file or more
 // than one is left, or the one is another set's 0° frame, the set is refused, naming the files
 // found and the option that names the frame. Each file read is said on standard error, a line a
 // slot ("45° frame: PATH"). A rule given (`greyRule`, --rule or --weights) is the object's whatever its pixels, grey

@@ -5,6 +5,7 @@
 #include "engine/core/text_file.h"
 #include "engine/frames/set_frame_names.h"
 #include "engine/frames/sibling_search.h"
+#include "engine/frames/synthesis_origin.h"
 #include "tools/stokesview-cli/cli.h"
 #include "tools/stokesview-cli/frame_set_words.h"
 
@@ -57,19 +58,38 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size(), true)) table.push_back(c);
     // The folder's names alone say how they are read: a frame an option names takes its slot and
     // changes nothing else.
-    SetFrames found = findSetFrames(table);
+    // A frame synth wrote (".f0") is told by its content: the take's only where it is what synth
+    // makes from the take's own frames.
+    const auto isSynthesis = [&](const std::string& file, int angleClass, const std::array<std::string, 4>& frames) {
+        std::array<fs::path, 4> paths;
+        for (std::size_t k = 0; k < paths.size(); ++k)
+            if (!frames[k].empty()) paths[k] = parent / frames[k];
+        return fileIsSynthesisOf(parent / file, angleClass + 1, paths);
+    };
+    SetFrames found = findSetFrames(table, isSynthesis);
     std::vector<std::string> naming;
     for (std::size_t k = 0; k < paths.size(); ++k)
         if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");
     // A frame given first that is itself another angle's frame of a set beside it ("day_45.bmp"
     // beside "day_0.bmp"): said as such, not as frames missing.
+    // Where the names do not say whether its "-" is a hyphen or a sign, both angles are said.
     if (found.readings.empty())
         for (const SetFrames::FrameOf& other : found.frameOfAnother)
-            if (writesAngle(other.match.reading.kind))
-                return fail(pathText(options.frame0) + " is no 0° frame of a set beside it: its name writes " +
-                            std::to_string(45 * other.match.angleClass) + "° where " + pathText(parent / other.file) +
-                            " writes 0°; give the 0° frame first, or name the frames with " + listed(naming));
+            if (writesAngle(other.match.reading.kind)) {
+                std::string angles = std::to_string(45 * other.match.angleClass) + "°";
+                for (const SetFrames::FrameOf& again : found.frameOfAnother)
+                    if (again.file == other.file && writesAngle(again.match.reading.kind) && again.match.angleClass != other.match.angleClass)
+                        angles = std::to_string(45 * (other.match.reading.kind == NumberKind::AngleAfterHyphen ? other : again).match.angleClass) +
+                                 "° (its \"-\" a hyphen) or " +
+                                 std::to_string(45 * (other.match.reading.kind == NumberKind::AngleAfterHyphen ? again : other).match.angleClass) +
+                                 "° (its \"-\" the angle's sign)";
+                return fail(pathText(options.frame0) + " is no 0° frame of a set beside it: its name writes " + angles + " where " +
+                            pathText(parent / other.file) + " writes 0°; give the 0° frame first, or name the frames with " + listed(naming));
+            }
     const std::string notToldApart = "the frames of " + pathText(options.frame0) + "'s set are not told apart: ";
+    // A "-" before the angle that the names do not say is a hyphen or a sign: either reading would
+    // be a guess.
+    if (!found.dashDoubt.empty()) return fail(dashDoubtText(options.frame0, found.dashDoubt, naming));
     // A name that may write the angle in more than one place does not say which files are the set's.
     if (found.readings.size() > 1) {
         std::vector<std::string> shown;
@@ -89,10 +109,10 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
         return fail(notToldApart + "it could be the " + std::to_string(45 * other.match.angleClass) + "° frame of " +
                     pathText(parent / other.file) + "'s set as well; name the frames with " + listed(naming));
     }
-    // A 0° frame synth wrote (".f0") is taken with the one take that lacks one; where the folder
-    // holds none such or several, it does not say whose it is.
+    // A 0° frame synth wrote (".f0") is taken with the take from whose own frames synth makes it;
+    // where no take's or several takes' make it, it is not the set's or not told.
     if (found.toldApart() && !found.take)
-        return fail(synthesisedZeroText(options.frame0, found.takesLackingZero, naming));
+        return fail(synthesisedZeroText(options.frame0, found.zeroSynthesisOf, naming));
     // Where no file indicates any angle, the names are said to write none (a camera's numbering).
     std::vector<std::string> besideNames;
     if (std::all_of(found.slots.begin(), found.slots.end(), [](const SetFrameFinding& f) { return f.indicated.empty(); }))
@@ -126,8 +146,8 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
                 if (!options.plain[j] && !paths[j].empty() && sameFile(paths[j], paths[k]))
                     line = foundTwiceText(slot, options.frame0, paths[k], static_cast<int>(j) + 2, paths[j]);
             if (line.empty()) continue;
-        } else if (f.matching.empty() && !f.synthesisedInDoubt.empty()) {
-            line = synthesisedInDoubtText(slot, options.frame0, f);
+        } else if (f.matching.empty() && (!f.synthesisedNotOwn.empty() || !f.synthesisedUnchecked.empty())) {
+            line = synthesisedNotOwnText(slot, options.frame0, f, found.take.value_or(std::string()));
         } else if (f.matching.empty() && !namedMatching.empty()) {
             const fs::path at = parent / namedMatching.front();
             line = namedFoundText(slot, options.frame0, at, *namedAs(named, at));

@@ -1,6 +1,7 @@
 #include "tools/stokesview-cli/frame_set_words.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/app/frame_load.h"
 #include "engine/core/text_file.h"
@@ -36,12 +37,12 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
     if (found.matching.empty() && !found.otherTake.empty()) {
         // Each file is said with its take, which is not the 0° frame's.
         std::vector<std::string> takes;
-        for (const std::string& file : found.otherTake) takes.push_back(file + " (take " + cameraEnding(file) + ")");
+        for (const std::string& file : found.otherTake) takes.push_back(file + " (take " + takeOf(file) + ")");
         const bool one = found.otherTake.size() == 1;
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(takes) + (one ? " is " : " are each ") +
-               setName + ", but of another camera take than " + first + " (take " + cameraEnding(first) +
-               "); a set is computed from one take's frames, and from the frame synth writes (" +
-               cameraEnding(st6SynthesisPath("frame")) + ") where its take is the one of the set lacking it" + naming;
+               setName + ", but of another camera take than " + first + " (take " + takeOf(first) +
+               "); a set is computed from one take's frames, and from a frame synth wrote (" + takeOf(st6SynthesisPath("frame")) +
+               ") where it is what synth makes from that take's own frames" + naming;
     }
     if (found.matching.empty() && !found.unread.empty()) {
         const bool one = found.unread.size() == 1;
@@ -53,7 +54,7 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
         const bool one = found.readAsSign.size() == 1;
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.readAsSign) + (one ? " is " : " are each ") +
                first + " with " + angle + " written after a hyphen, but the names beside it read that \"-\" as the angle's sign "
-               "(only a \"-135\" beside the \"-0\" makes it a hyphen, and none stands there)" + naming;
+               "(a name beside it writes the angle there without a \"-\", and no \"-135\" stands there)" + naming;
     }
     // Names that write no angle anywhere (a camera's numbering, "IMG_0138"): said so, not the endings.
     if (found.indicated.empty() && !besideNames.empty())
@@ -64,6 +65,18 @@ std::string unfoundFrameText(int slot, const fs::path& frame0, const SetFrameFin
         return "no " + angle + " frame found for " + pathText(frame0) + ": no file of its size beside it has a name that indicates " +
                angle + " (the search reads names ending in .bmp or .tga, in any letter case, or ST-6's .f or .F and a number)" + naming;
     if (found.matching.empty()) {
+        // A file named as the frame but for its type ("sphere_45.tga" beside "sphere_0.bmp") is said
+        // to be of another type: its name is the set's.
+        std::vector<std::string> otherType;
+        for (const std::string& file : found.indicated)
+            if (namesSetFrameOfAnotherType(first, file, slot - 1)) otherType.push_back(file);
+        if (!otherType.empty()) {
+            const bool one = otherType.size() == 1;
+            return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(otherType) +
+                   (one ? " is named as that frame, but is a file of another type than " : " are named as that frame, but are files of another type than ") +
+                   first + " (" + frameTypeSuffix(otherType.front()) + ", not " + frameTypeSuffix(first) +
+                   "), and a set's frames are found among files of its 0° frame's type" + naming;
+        }
         const bool one = found.indicated.size() == 1;
         return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(found.indicated) +
                (one ? " indicates " : " indicate ") + angle + ", but " + (one ? "its name is not " : "none of their names is ") +
@@ -150,38 +163,65 @@ std::string inTake(const std::string& name, const std::string& take)
     return name.substr(0, name.size() - cameraEnding(name).size()) + take;
 }
 
+// The synth command that writes the take's own frame for `slot` from its other three frames,
+// where the name it would write is free: never one that would write over a file.
+std::string synthAdvice(int slot, const fs::path& parent, const std::array<std::string, 4>& frames, const std::string& out)
+{
+    std::error_code ec;
+    if (out.empty() || fs::exists(parent / out, ec) || ec) return {};
+    std::string command = "synth " + std::to_string(slot);
+    for (std::size_t k = 0; k < 4; ++k)
+        if (static_cast<int>(k) + 1 != slot) command += " " + frames[k];
+    return command + " " + out;
+}
+
 }  // namespace
 
-std::string synthesisedInDoubtText(int slot, const fs::path& frame0, const SetFrameFinding& found)
+std::string synthesisedNotOwnText(int slot, const fs::path& frame0, const SetFrameFinding& found, const std::string& take)
 {
     const std::string angle = std::to_string(slotAngle(slot)) + "°";
     const fs::path parent = frame0.parent_path();
+    const bool compared = found.matching.empty() && !found.synthesisedNotOwn.empty();
+    const std::vector<std::string>& shown = compared ? found.synthesisedNotOwn : found.synthesisedUnchecked;
     std::vector<std::string> files;
-    for (const std::string& file : found.synthesisedInDoubt) files.push_back(pathText(parent / file));
-    const std::string& file = found.synthesisedInDoubt.front();
-    const std::string take = cameraEnding(frame0.filename().string());
+    for (const std::string& file : shown) files.push_back(pathText(parent / file));
     const bool one = files.size() == 1;
-    return "the " + angle + " frame of " + pathText(frame0) + "'s set is not told apart: " + listed(files) + (one ? ", " : ", each ") +
-           "the " + angle + " frame synth writes for a take that lacks one, could be that of " + takesText(found.takesLacking) +
-           (found.takesLacking.size() == 1 ? ", which lacks one" : ", which each lack one") + "; where it is take " + take +
-           "'s, name it with " + plainFrameOption(slot) + " " + files.front() + ", or write it with synth and an OUT ending in " +
-           take + " (" + pathText(parent / inTake(file, take)) + "), a name synth keeps as it is";
+    const std::string naming = "; name the " + angle + " frame with " + plainFrameOption(slot) + " FILE";
+    if (!compared)
+        return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(files) + (one ? ", a frame" : ", frames") +
+               " synth wrote, cannot be told to be take " + take + "'s: synth makes a take's frame from its other three, and " +
+               "those are not each found once (see the other frames)" + naming;
+    std::vector<std::string> sources;
+    for (std::size_t k = 0; k < 4; ++k)
+        if (static_cast<int>(k) + 1 != slot) sources.push_back(found.takeFrames[k]);
+    const std::string advice = synthAdvice(slot, parent, found.takeFrames, inTake(shown.front(), take));
+    return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(files) + (one ? ", a frame" : ", frames") +
+           " synth wrote, " + (one ? "is" : "are") + " not what synth makes from take " + take + "'s own frames (" + listed(sources) +
+           "): " + (one ? "it is" : "they are") + " the synthesised frame of another run or take" + naming +
+           (advice.empty() ? std::string() : ", or write take " + take + "'s own with " + advice);
 }
 
-std::string synthesisedZeroText(const fs::path& frame0, const std::vector<std::string>& takesLacking, const std::vector<std::string>& naming)
+std::string synthesisedZeroText(const fs::path& frame0, const std::vector<std::string>& takes, const std::vector<std::string>& naming)
 {
     const std::string first = frame0.filename().string();
-    const std::string said =
-        takesLacking.empty()
-            ? "no take of its set beside it lacks a 0° frame"
-            : "it could be that of " + takesText(takesLacking) + ", which each lack one";
-    const std::string synthesised =
-        takesLacking.empty() ? std::string()
-                             : ", or write it with synth and an OUT ending in its take's own ending (" +
-                                   pathText(frame0.parent_path() / inTake(first, takesLacking.front())) + "), a name synth keeps as it is";
+    if (takes.empty())
+        return pathText(frame0) + ", a 0° frame synth wrote, is not what synth makes from the own 45°, 90° and 135° frames of any "
+               "take beside it: it is the synthesised frame of another run or take; name the frames with " + listed(naming);
     return "the frames of " + pathText(frame0) + "'s set are not told apart: " + first +
-           " is a 0° frame synth writes for the one take of its set that lacks one, and " + said + "; name the frames with " +
-           listed(naming) + synthesised;
+           ", a 0° frame synth wrote, is what synth makes from the own frames of " + takesText(takes) + " alike; name the frames with " +
+           listed(naming);
+}
+
+std::string dashDoubtText(const fs::path& frame0, const std::vector<SetFrames::DashDoubt>& doubt, const std::vector<std::string>& naming)
+{
+    const fs::path parent = frame0.parent_path();
+    std::vector<std::string> each;
+    for (const SetFrames::DashDoubt& d : doubt)
+        each.push_back(pathText(parent / d.file) + " is the " + std::to_string(45 * d.asHyphen) + "° frame read as a hyphen, the " +
+                       std::to_string(45 * d.asSign) + "° frame read as a sign");
+    return "the frames of " + pathText(frame0) + "'s set are not told apart: its name writes the angle after a \"-\", and no name "
+           "beside it says whether that is a hyphen or the angle's sign (a \"-135\" would make it a hyphen, an angle written "
+           "there without a \"-\" a sign): " + listed(each) + "; name the frames with " + listed(naming);
 }
 
 }  // namespace sv::cli

@@ -54,14 +54,20 @@ std::string unreadableFrameText(const std::filesystem::path& parent, const std::
 std::string ofAnotherSetText(int slot, const std::filesystem::path& frame0, const std::filesystem::path& found,
                              const std::string& shownBy);
 
-// The refusal of a set whose `slot` frame is, in `found`, only the frame synth writes (".f0") for a
-// take lacking it, where more takes than the 0° frame's lack it: whose it is is not told.
-std::string synthesisedInDoubtText(int slot, const std::filesystem::path& frame0, const SetFrameFinding& found);
+// The refusal of a set whose `slot` frame is, in `found`, only a frame synth wrote (".f0") that is
+// not what synth makes from the take's own frames (another run's), or that could not be compared
+// with them. `take` is the set's take.
+std::string synthesisedNotOwnText(int slot, const std::filesystem::path& frame0, const SetFrameFinding& found, const std::string& take);
 
-// The refusal of a set whose 0° frame is one synth wrote (".f0") where not one take of its set
-// beside it lacks a 0° frame (`takesLacking`: none, or several); `naming` are the options that
-// name the frames not given.
-std::string synthesisedZeroText(const std::filesystem::path& frame0, const std::vector<std::string>& takesLacking,
+// The refusal of a set whose 0° frame is one synth wrote (".f0") that synth makes from the own
+// frames of no take beside it, or of several (`takes`); `naming` are the options that name the
+// frames not given.
+std::string synthesisedZeroText(const std::filesystem::path& frame0, const std::vector<std::string>& takes,
                                 const std::vector<std::string>& naming);
+
+// The refusal of a set whose 0° frame writes its angle after a "-" that the names beside it do not
+// say is a hyphen or the angle's sign, naming each file both readings make a different frame.
+std::string dashDoubtText(const std::filesystem::path& frame0, const std::vector<SetFrames::DashDoubt>& doubt,
+                          const std::vector<std::string>& naming);
 
 }  // namespace sv::cli

@@ -2,7 +2,9 @@
 // file the slot already holds, and a file of the same name elsewhere does not count as held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,4 +114,54 @@ TEST_F(FrameOfferTest, NoOfferWithoutAFirstFrameForTheCompensatorOrTheFirstFrame
     firstSlot.FirstFrameFileName = "a_45.bmp";
     EXPECT_EQ(offeredSibling(firstSlot, names), "");
     EXPECT_EQ(offeredSibling(object(), names), "z_45.bmp");
+}
+
+// A frame synth wrote (".f0") is offered only where it is what synth makes from the object's own
+// frames: those loaded, and for a slot not loaded yet the take's file offered for it. An earlier
+// run's, beside a take shot again, is offered for nothing.
+TEST(FrameOffer, ASynthesisedFrameIsOfferedOnlyWhereTheObjectsFramesMakeIt)
+{
+    const sv::testing::TempFolder temp{"sv-frame-offer-synth"};
+    const fs::path take = temp / "take";
+    fs::create_directories(take);
+    const auto frame = [](int seed) {
+        return [seed](int x, int y) { return static_cast<std::uint16_t>(9000 + seed * 700 + (x * 37 + y * 91 + seed * 13) % 2000); };
+    };
+    const auto level = [&](int seed, int x, int y) { return static_cast<int>(frame(seed)(x, y)); };
+    std::map<std::string, Bytes> files{{"p_0.f1", makeSt6(6, 4, {}, frame(1))},
+                                       {"p_45.f1", makeSt6(6, 4, {}, frame(2))},
+                                       {"p_90.f1", makeSt6(6, 4, {}, frame(3))}};
+    const std::vector<std::string> names{"p_0.f1", "p_135.f0", "p_45.f1", "p_90.f1"};
+    const auto synthesised = [&](int s0, int s45, int s90) {
+        return makeSt6(6, 4, {}, [&, s0, s45, s90](int x, int y) {
+            return static_cast<std::uint16_t>(std::clamp(level(s0, x, y) + level(s90, x, y) - level(s45, x, y), 0, 65535));
+        });
+    };
+    const struct {
+        const char* what;
+        Bytes f0;
+        int loaded;  // the plain slots loaded from the take, 1..loaded
+        const char* offered;
+    } cases[] = {
+        {"the take's own, the 0° frame loaded", synthesised(1, 2, 3), 1, "p_135.f0"},
+        {"the take's own, three frames loaded", synthesised(1, 2, 3), 3, "p_135.f0"},
+        {"an earlier run's, the 0° frame loaded", synthesised(4, 5, 6), 1, ""},
+        {"an earlier run's, three frames loaded", synthesised(4, 5, 6), 3, ""},
+        {"one frame of the take's own in it", synthesised(1, 5, 3), 3, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, bytes] : files) writeBytes((take / name).string(), bytes);
+        writeBytes((take / "p_135.f0").string(), c.f0);
+        Session s;
+        s.resetToStartup();
+        ImageObject& o = s.current();
+        for (int slot = 1; slot <= c.loaded; ++slot) {
+            o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
+            const std::string name = names[static_cast<std::size_t>(slot == 1 ? 0 : slot)];
+            ASSERT_TRUE(loadFrameIntoActiveSlot(s, s.CurrentObject, files.at(name), take / name, false, {}).loaded);
+        }
+        o.ObjectActiveFrame = 4;
+        EXPECT_EQ(offeredSibling(o, names), c.offered);
+    }
 }

@@ -3,8 +3,9 @@
 // levels of a frame follow from its set, its angle and its variant alone, so what a command read
 // for a slot is told by content, never by name. A folder holds one to three sets of one naming
 // (angles, frame numbers, hyphens, signs, versions, copies, camera takes with the frames `synth`
-// writes), some frames missing, now and then one frame of another format, and the commands to try
-// on it, each with options naming some frames or none.
+// writes, some of an earlier run or beside the take's own frame written later), some frames
+// missing, now and then one frame of another format, and the commands to try on it, each with
+// options naming some frames or none, now and then one file for two frames.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -102,6 +103,10 @@ struct FrameFile {
     PaletteRoom room;         // 8-bit bitmaps
 };
 
+// The set number of a frame synth wrote in an earlier run of take t: t + kEarlierRun. The folder was
+// shot again since, so no frame of it holds that run's frames.
+constexpr int kEarlierRun = 10;
+
 // A file's name without the folder it lies in.
 inline std::string baseName(const std::string& name) { return name.substr(name.rfind('/') + 1); }
 
@@ -197,6 +202,8 @@ struct Command {
     std::array<std::string, 3> named;
     // The run must read (exit 0): a folder that says all there is to say about its one set.
     bool mustRead = false;
+    // The options give one file for two frames (a file is one frame of a set).
+    bool oneFileTwice = false;
 };
 
 struct Folder {
@@ -331,9 +338,9 @@ inline Folder namedSets(std::uint64_t seed, Seeded& r)
     int mixedSlot = 0;
     for (int s = 0; s < sets; ++s)
         for (int a = 0; a < 4; ++a) {
-            // A hyphen writer's folder keeps its "-135": without it, it is a sign writer's (whose
-            // "-45" is 135°) lacking its 45° frame, and no name could say which.
-            if (!complete && a > 0 && r.chance(15) && !(naming.name == hyphenName && a == 3)) continue;
+            // A hyphen writer's folder lacking its "-135" is a sign writer's (whose "-45" is 135°)
+            // lacking its 45° frame as well: no name says which, and the set must be refused.
+            if (!complete && a > 0 && r.chance(15)) continue;
             FrameFile f;
             f.id = {s, a, 0};
             f.kind = kind;
@@ -443,14 +450,38 @@ inline Folder cameraTakes(std::uint64_t seed, Seeded& r)
         // synth completes a take that lacks one frame.
         if (missing.size() == 1 && !synthesisedFor.count(missing.front()) && r.chance(80)) synthesisedFor[missing.front()] = t;
     }
+    // Drawn apart from the rest, so that the other folders stay as they were: the folder shot again
+    // since synth wrote (its ".f0" the frame of an earlier run's take), or the take given its own
+    // frame after synth wrote one for it (the ".f0" beside it, another take lacking that frame).
+    Seeded later(seed ^ 0x5107A4Eu);
+    const bool shotAgain = later.chance(30);
+    const bool ownLater = !shotAgain && later.chance(35) && synthesisedFor.size() == 1;
     for (const auto& [a, t] : synthesisedFor) {
         FrameFile f;
-        f.id = {t, a, 0};
+        f.id = {shotAgain ? t + kEarlierRun : t, a, 0};
         f.kind = Kind::St6;
         f.name = angleName(0, a, r) + ".f0";
         f.levels = frameLevels(seed, f.id, true);
         folder.files.push_back(f);
-        folder.category += ", .f0 of take " + std::to_string(t + 1) + " at " + kAngles[a] + "°";
+        folder.category += ", .f0 of " + std::string(shotAgain ? "an earlier run's " : "") + "take " + std::to_string(t + 1) + " at " +
+                           kAngles[a] + "°";
+        if (!ownLater) continue;
+        FrameFile own = f;
+        own.name = angleName(0, a, r) + ".f" + std::to_string(t + 1);
+        folder.files.push_back(own);
+        // Another take lacking the frame, beside which the ".f0" is no longer the one take's.
+        const int other = t == 0 ? 1 : 0;
+        std::erase_if(folder.files, [&](const FrameFile& g) { return g.id.set == other && g.id.angle == a; });
+        if (std::none_of(folder.files.begin(), folder.files.end(), [&](const FrameFile& g) { return g.id.set == other && g.id.angle == 0; }) &&
+            a != 0) {
+            FrameFile zero;
+            zero.id = {other, 0, 0};
+            zero.kind = Kind::St6;
+            zero.name = angleName(0, 0, r) + ".f" + std::to_string(other + 1);
+            zero.levels = frameLevels(seed, zero.id, true);
+            folder.files.push_back(zero);
+        }
+        folder.category += ", its own written later";
     }
     // Another scene's take beside it, now and then.
     if (r.chance(20))
@@ -476,6 +507,83 @@ inline Folder cameraTakes(std::uint64_t seed, Seeded& r)
         if (c.named != folder.commands.front().named) folder.commands.push_back(c);
     }
     return folder;
+}
+
+// A hyphen writer's set lacking its "-135", or a sign writer's lacking its "45": "p-0", "p-45",
+// "p-90" either way, which no name tells apart unless the frame that says it is there; and a frame
+// named by an option.
+inline Folder dashSets(std::uint64_t seed, Seeded& r)
+{
+    Folder folder;
+    folder.seed = seed;
+    const bool hyphen = r.chance(50);
+    folder.category = hyphen ? "a hyphen writer's set" : "a sign writer's set";
+    const Kind kind = r.chance(70) ? Kind::Bmp8 : Kind::GreyTga;
+    const char* const written[] = {"-0", hyphen ? "-45" : "45", "-90", hyphen ? "-135" : "-45"};
+    const int lacking = hyphen ? 3 : 1;
+    const bool says = r.chance(35);  // the frame that tells the writer is there
+    for (int a = 0; a < 4; ++a) {
+        if (a == lacking && !says) continue;
+        FrameFile f;
+        f.id = {0, a, 0};
+        f.kind = kind;
+        f.name = std::string("p") + written[a] + ending(kind);
+        f.levels = frameLevels(seed, f.id, false);
+        folder.files.push_back(f);
+    }
+    folder.category += says ? ", whole" : ", lacking the frame that tells";
+    // A retake of some frame, named by an option.
+    FrameFile retake;
+    const int slot = r.chance(60) ? lacking : 1 + r.below(3);
+    retake.id = {0, slot, 2};
+    retake.kind = kind;
+    retake.name = std::string("retake") + kAngles[slot] + ending(kind);
+    retake.levels = frameLevels(seed, retake.id, false);
+    folder.files.push_back(retake);
+    Command alone;
+    alone.frame0 = folder.files.front().name;
+    folder.commands.push_back(alone);
+    Command named = alone;
+    named.named[static_cast<std::size_t>(slot - 1)] = retake.name;
+    folder.commands.push_back(named);
+    // Where the frame that tells the writer is there, the folder says all there is to say.
+    for (Command& c : folder.commands) c.mustRead = says;
+    return folder;
+}
+
+// Commands that give one file for two frames: an option naming the 0° frame (or it by another
+// spelling), one file named for two slots, or an option naming for one slot the set's frame of
+// another angle, which the search finds for that angle. Each must be refused.
+inline void addOneFileTwice(Folder& folder, Seeded& r)
+{
+    if (folder.commands.empty()) return;
+    Command c = folder.commands[static_cast<std::size_t>(r.below(static_cast<int>(folder.commands.size())))];
+    const std::size_t slot = static_cast<std::size_t>(r.below(3));
+    const std::size_t another = (slot + 1 + static_cast<std::size_t>(r.below(2))) % 3;
+    switch (r.below(3)) {
+    case 0:
+        c.named[slot] = (r.chance(50) ? "./" : "") + c.frame0;
+        break;
+    case 1: {
+        const FrameFile& f = folder.files[static_cast<std::size_t>(r.below(static_cast<int>(folder.files.size())))];
+        c.named[slot] = f.name;
+        c.named[another] = f.name;
+        break;
+    }
+    default: {
+        const FrameFile* zero = folder.file(c.frame0);
+        const FrameFile* own = nullptr;
+        for (const FrameFile& f : folder.files)
+            if (f.id.set == zero->id.set && f.id.angle == static_cast<int>(another) + 1 && f.id.variant == 0) own = &f;
+        if (!own) return;
+        c.named = {};
+        c.named[slot] = own->name;
+        break;
+    }
+    }
+    c.mustRead = false;
+    c.oneFileTwice = true;
+    folder.commands.push_back(c);
 }
 
 // Whether a folder says all there is to say about its one set: every frame there, one naming the
@@ -516,13 +624,18 @@ inline void layPalettesOut(Folder& folder)
 
 }  // namespace detail
 
-// The folder made from `seed`: about a fifth camera takes, the rest sets of the other namings.
+// The folder made from `seed`: about a fifth camera takes, a few a hyphen or sign writer's set that
+// only one frame's name tells apart, the rest sets of the other namings; now and then a command
+// gives one file for two frames.
 inline Folder generatedFolder(std::uint64_t seed)
 {
     Seeded r(seed);
-    Folder folder = r.chance(22) ? detail::cameraTakes(seed, r) : detail::namedSets(seed, r);
+    // Drawn apart from the rest, so that the other folders stay as they were.
+    Seeded apart(seed ^ 0xDA5E0F1Eu);
+    Folder folder = apart.chance(7) ? detail::dashSets(seed, apart) : r.chance(22) ? detail::cameraTakes(seed, r) : detail::namedSets(seed, r);
     detail::markClearCases(folder);
     detail::layPalettesOut(folder);
+    if (apart.chance(12)) detail::addOneFileTwice(folder, apart);
     return folder;
 }
 

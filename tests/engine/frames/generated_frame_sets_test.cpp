@@ -76,6 +76,13 @@ std::pair<std::string, std::string> fault(const Folder& folder, const Command& c
         if (c.mustRead) return {"a set the folder tells apart refused", out.said};
         return {};
     }
+    // A file is one frame of a set: options that give one file for two frames are refused, and no
+    // two slots hold one frame's levels.
+    if (c.oneFileTwice) return {"exit 0 with one file given for two frames", out.said};
+    for (int slot = 1; slot < 4; ++slot)
+        for (int other = 0; other < slot; ++other)
+            if (out.slots[static_cast<std::size_t>(slot)] == out.slots[static_cast<std::size_t>(other)])
+                return {"exit 0 with one frame in two slots", std::string(kAngleText[other]) + " and " + kAngleText[slot] + "\n" + out.said};
     for (int slot = 0; slot < 4; ++slot) {
         const std::vector<std::vector<int>> truths = folder.truths(c, slot);
         const std::vector<int> got = asLevels(out.slots[static_cast<std::size_t>(slot)]);
@@ -193,7 +200,7 @@ TEST(GeneratedFrameSets, TheTakesTheFormatsAndTheOptionsOfTheKnownCases)
         {"take 2 beside take 1's synthesised 135° frame", join({take(1, {0, 1, 2}), take(2, {0, 1, 2}), {camera("sphere_135_pol.f0", 1, 3)}}),
          {"sphere_0_pol.f2", {}}, Must::Refuse, "sphere_135_pol.f0"},
         {"take 1 beside the same", join({take(1, {0, 1, 2}), take(2, {0, 1, 2}), {camera("sphere_135_pol.f0", 1, 3)}}),
-         {"sphere_0_pol.f1", {}}, Must::ReadOrRefuse, "sphere_135_pol.f0"},
+         {"sphere_0_pol.f1", {}}, Must::Read, nullptr},
         {"take 1 alone lacking its 135° frame", join({take(1, {0, 1, 2}), take(2, {0, 1, 2, 3}), {camera("sphere_135_pol.f0", 1, 3)}}),
          {"sphere_0_pol.f1", {}}, Must::Read, nullptr},
         {"take 2 beside take 1's 135° frame, take 2 whole", join({take(1, {0, 1, 2}), take(2, {0, 1, 2, 3}), {camera("sphere_135_pol.f0", 1, 3)}}),
@@ -201,8 +208,23 @@ TEST(GeneratedFrameSets, TheTakesTheFormatsAndTheOptionsOfTheKnownCases)
         {"take 1's synthesised 0° frame beside a whole take 2", join({take(1, {1, 2, 3}), take(2, {0, 1, 2, 3}), {camera("sphere_0_pol.f0", 1, 0)}}),
          {"sphere_0_pol.f0", {}}, Must::Read, nullptr},
         {"take 1's synthesised 0° frame beside take 2 lacking its 0° frame too",
-         join({take(1, {1, 2, 3}), take(2, {1, 2, 3}), {camera("sphere_0_pol.f0", 1, 0)}}), {"sphere_0_pol.f0", {}}, Must::ReadOrRefuse,
+         join({take(1, {1, 2, 3}), take(2, {1, 2, 3}), {camera("sphere_0_pol.f0", 1, 0)}}), {"sphere_0_pol.f0", {}}, Must::Read, nullptr},
+        // Shot again since synth wrote: the ".f0" is an earlier run's, which no name tells.
+        {"take 1 shot again beside an earlier run's 135° frame",
+         join({take(1, {0, 1, 2}), {camera("sphere_135_pol.f0", 1 + kEarlierRun, 3)}}), {"sphere_0_pol.f1", {}}, Must::Refuse,
+         "sphere_135_pol.f0"},
+        {"take 1 shot again beside an earlier run's 0° frame",
+         join({take(1, {1, 2, 3}), {camera("sphere_0_pol.f0", 1 + kEarlierRun, 0)}}), {"sphere_0_pol.f0", {}}, Must::Refuse,
          "sphere_0_pol.f0"},
+        // Take 1 given its own 135° frame after synth wrote one for it; take 2 lacks one.
+        {"take 2 lacking the frame take 1 has since", join({take(1, {0, 1, 2, 3}), take(2, {0, 1, 2}), {camera("sphere_135_pol.f0", 1, 3)}}),
+         {"sphere_0_pol.f2", {}}, Must::Refuse, "sphere_135_pol.f0"},
+        {"a 0° frame take 1 has since, take 2 lacking one", join({take(1, {0, 1, 2, 3}), take(2, {1, 2, 3}), {camera("sphere_0_pol.f0", 1, 0)}}),
+         {"sphere_0_pol.f0", {}}, Must::Read, nullptr},
+        // A take's ending in capitals is the same take.
+        {"a take written .F1 in part",
+         {camera("sphere_0_pol.f1", 1, 0), camera("sphere_45_pol.F1", 1, 1), camera("sphere_90_pol.f1", 1, 2), camera("sphere_135_pol.F1", 1, 3)},
+         {"sphere_0_pol.f1", {}}, Must::Read, nullptr},
         {"take 2 of three, take 1 and 3 lacking their 90° frame, take 1's written",
          join({take(1, {0, 1, 3}), take(2, {0, 1, 3}), take(3, {0, 1, 2, 3}), {camera("sphere_90_pol.f0", 1, 2)}}), {"sphere_0_pol.f2", {}},
          Must::Refuse, "sphere_90_pol.f0"},
@@ -227,6 +249,20 @@ TEST(GeneratedFrameSets, TheTakesTheFormatsAndTheOptionsOfTheKnownCases)
         {"the sign folder", {flat("s-0.bmp", Kind::Bmp8, 0, 0), flat("s45.bmp", Kind::Bmp8, 0, 1), flat("s-90.bmp", Kind::Bmp8, 0, 2),
           flat("s-45.bmp", Kind::Bmp8, 0, 3)},
          {"s-0.bmp", {}}, Must::Read, nullptr},
+        // A hyphen writer's set lacking "-135", which a sign writer's lacking "45" would be named as.
+        {"hyphens lacking -135, the 45° frame named",
+         {flat("p-0.bmp", Kind::Bmp8, 0, 0), flat("p-45.bmp", Kind::Bmp8, 0, 1), flat("p-90.bmp", Kind::Bmp8, 0, 2),
+          flat("retake45.bmp", Kind::Bmp8, 0, 1, 2)},
+         {"p-0.bmp", {"retake45.bmp", "", ""}}, Must::Refuse, "p-45.bmp"},
+        {"signs lacking 45, the 45° frame named",
+         {flat("p-0.bmp", Kind::Bmp8, 0, 0), flat("p-45.bmp", Kind::Bmp8, 0, 3), flat("p-90.bmp", Kind::Bmp8, 0, 2),
+          flat("retake45.bmp", Kind::Bmp8, 0, 1, 2)},
+         {"p-0.bmp", {"retake45.bmp", "", ""}}, Must::Refuse, "p-45.bmp"},
+        // One file for two frames.
+        {"the 0° frame named for 45°", bitmaps, {"sphere_0_pol.bmp", {"sphere_0_pol.bmp", "", ""}}, Must::Refuse, "sphere_0_pol.bmp"},
+        {"one file named for 90° and 135°", bitmaps, {"sphere_0_pol.bmp", {"", "sphere_90_pol.bmp", "sphere_90_pol.bmp"}}, Must::Refuse,
+         "sphere_90_pol.bmp"},
+        {"the 45° frame named for 135°", bitmaps, {"sphere_0_pol.bmp", {"", "", "sphere_45_pol.bmp"}}, Must::Refuse, "sphere_45_pol.bmp"},
     };
     sv::testing::TempFolder root("known-sets");
     int n = 0;

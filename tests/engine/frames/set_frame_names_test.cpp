@@ -182,10 +182,12 @@ TEST(SetFrameNames, TheFolderDecidesWhereTheNameWritesItsAngle)
          {Names{"img2.bmp"}, Names{"img3.bmp"}, Names{}}},
         {"0° and 180° in another scene", folderOf("day_0.bmp", {"night_180.bmp", "day_45.bmp", "day_90.bmp", "day_135.bmp"}), 1,
          {Names{"day_45.bmp"}, Names{"day_90.bmp"}, Names{"day_135.bmp"}}, {}},
-        // A "-" before the angle: a hyphen where -45, -90 and -135 all stand, a sign otherwise.
+        // A "-" before the angle: a hyphen where -45, -90 and -135 all stand, a sign where an angle is
+        // written there without it.
         {"angles after a hyphen", folderOf("s-0.bmp", {"s-45.bmp", "s-90.bmp", "s-135.bmp"}), 1,
          {Names{"s-45.bmp"}, Names{"s-90.bmp"}, Names{"s-135.bmp"}}, {}},
-        {"signed angles", folderOf("s-0.bmp", {"s-45.bmp", "s-90.bmp"}), 1, {Names{}, Names{"s-90.bmp"}, Names{"s-45.bmp"}}, {}},
+        {"signed angles", folderOf("s-0.bmp", {"s45.bmp", "s-45.bmp", "s-90.bmp"}), 1,
+         {Names{"s45.bmp"}, Names{"s-90.bmp"}, Names{"s-45.bmp"}}, {}},
         {"a six-frame set beside another", folderOf("sphere_0_pol.bmp", [] {
              std::vector<std::string> n;
              for (const char* scene : {"sphere", "hcylinder"}) {
@@ -309,6 +311,18 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
+// A content check that finds every synthesised file made from the frames of take `take` alone
+// (none for an empty take), as reading the files would: the names stand for what they hold.
+SynthesisCheck madeFrom(const std::string& take)
+{
+    return [take](const std::string&, int, const std::array<std::string, 4>& frames) {
+        if (take.empty()) return false;
+        for (const std::string& f : frames)
+            if (!f.empty() && takeOf(f) != take) return false;
+        return true;
+    };
+}
+
 }  // namespace
 
 // Folders as users keep them: several samples, takes, versions and scans side by side. A number the
@@ -325,6 +339,7 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
         std::array<Names, 3> otherTake = {};
         std::array<std::string, 3> ofAnotherSet = {};
         std::string frameOf = {};  // the set the 0° frame's name is a frame of as well
+        std::string synthesisOf = ".f1";  // the take whose frames every ".f0" here is made from
     };
     const std::string sample = "\xD0\x9E\xD0\xB1\xD1\x80\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x86 ";  // "Образец " in UTF-8
     const std::string cp1251 = "\xFD\xF8\xFE\xFF ";  // Cyrillic in cp1251, a byte a character
@@ -371,8 +386,10 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
              return n;
          }()),
          1, {Names{"plane-45.bmp"}, Names{"plane-90.bmp"}, Names{"plane-135.bmp"}}},
-        // The folder's names alone say how a "-" reads: a sign beside "-0", unless a "-135" stands there.
-        {"signs beside -0", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp"}), 1, {Names{}, Names{"a-90.bmp"}, Names{"a-45.bmp"}}},
+        // The folder's names alone say how a "-" reads: a hyphen where a "-135" stands beside "-0", a
+        // sign where a name writes the angle there without one.
+        {"signs beside -0 and an unsigned 45", folderOf("a-0.bmp", {"a45.bmp", "a-45.bmp", "a-90.bmp"}), 1,
+         {Names{"a45.bmp"}, Names{"a-90.bmp"}, Names{"a-45.bmp"}}},
         {"a -135 makes them hyphens", folderOf("a-0.bmp", {"a-45.bmp", "a-90.bmp", "a-135.bmp"}), 1,
          {Names{"a-45.bmp"}, Names{"a-90.bmp"}, Names{"a-135.bmp"}}},
         {"hyphens lacking -90", folderOf("sphere-0.bmp", {"sphere-45.bmp", "sphere-135.bmp"}), 1,
@@ -381,8 +398,6 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
          {Names{"cell-3-45.bmp"}, Names{}, Names{"cell-3-135.bmp"}}},
         {"hyphens lacking -45", folderOf("sphere-0.bmp", {"sphere-90.bmp", "sphere-135.bmp"}), 1,
          {Names{}, Names{"sphere-90.bmp"}, Names{"sphere-135.bmp"}}},
-        {"signs lacking 45", folderOf("sphere-0.bmp", {"sphere-45.bmp", "sphere-90.bmp"}), 1,
-         {Names{}, Names{"sphere-90.bmp"}, Names{"sphere-45.bmp"}}},
         {"a sign folder with 45 unsigned", folderOf("s-0.bmp", {"s45.bmp", "s-90.bmp", "s-45.bmp", "retake135.bmp"}), 1,
          {Names{"s45.bmp"}, Names{"s-90.bmp"}, Names{"s-45.bmp"}}},
         // A bitmap's type suffix in another letter case is the same name's.
@@ -413,9 +428,12 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
         {"a synthesised 0° frame beside one take", folderOf("p_0.f0", {"p_45.f1", "p_90.f1", "p_135.f1"}), 1,
          {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
         {"a synthesised 0° frame beside two takes", folderOf("p_0.f0", joined({"p_45.f1", "p_90.f1", "p_135.f1"}, {"p_45.f2"})), 1,
-         {}, {Names{"p_45.f1", "p_45.f2"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
-        {"a 0° frame of take .f0 beside a whole other take", folderOf("p_0.f0", grid("p_", "", ".f1", {""}, false)), 1, {},
          {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
+        {"a synthesised 0° frame made from no take beside it", folderOf("p_0.f0", grid("p_", "", ".f1", {""}, false)), 1, {},
+         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}, {}, {}, ""},
+        // A take's ending in capitals is the same take: the camera's reader takes both alike.
+        {"a take written .F1 in part", folderOf("p_0.f1", {"p_45.F1", "p_90.f1", "p_135.F1", "p_45.f2"}), 1,
+         {Names{"p_45.F1"}, Names{"p_90.f1"}, Names{"p_135.F1"}}, {}},
         {"two takes, one lacking a frame", folderOf("s_0.f1", [] {
              std::vector<std::string> n = joined(grid("s_", "", ".f1", {""}, false), grid("s_", "", ".f2", {""}, false));
              std::erase(n, "s_135.f1");
@@ -429,7 +447,7 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
         {"IMG numbering writes no angle", folderOf("IMG_0137.bmp", {"IMG_0138.bmp", "IMG_0139.bmp", "IMG_0140.bmp"}), 0},
     };
     for (const Case& c : cases) {
-        const SetFrames found = findSetFrames(c.entries);
+        const SetFrames found = findSetFrames(c.entries, madeFrom(c.synthesisOf));
         EXPECT_EQ(found.readings.size(), c.readings) << c.what;
         EXPECT_EQ(found.frameOfAnother.empty() ? std::string() : found.frameOfAnother.front().file, c.frameOf) << c.what;
         if (!found.toldApart()) continue;
@@ -441,10 +459,13 @@ TEST(SetFrameNames, FoldersAsKeptShowOneReading)
     }
 }
 
-// The frame synth writes (".f0") is a take's only where the folder tells whose: the one take of the
-// set lacking that frame. Where several lack it, none takes it and the takes are said; a 0° frame
-// synth wrote goes with the one take lacking a 0° frame, whatever other takes are whole.
-TEST(SetFrameNames, ASynthesisedFrameIsTheOneTakeLackingItsOwn)
+// The frame synth writes (".f0") is a take's only where its content is what synth makes from that
+// take's own frames; the names never tell: a folder shot again keeps an earlier run's, and the take
+// it was written for may since have its own frame while another lacks one. The check is asked with
+// the take's own files; a file not made from them is said, and one that cannot be compared (the
+// take's other frames not one file each) too. A 0° frame synth wrote goes with the take whose own
+// frames make it.
+TEST(SetFrameNames, ASynthesisedFrameIsTheTakesWhoseOwnFramesMakeIt)
 {
     const std::vector<std::string> take1 = {"p_0.f1", "p_45.f1", "p_90.f1"}, take2 = {"p_0.f2", "p_45.f2", "p_90.f2"};
     const std::vector<std::string> whole2 = joined(take2, {"p_135.f2"});
@@ -452,60 +473,123 @@ TEST(SetFrameNames, ASynthesisedFrameIsTheOneTakeLackingItsOwn)
         const char* what;
         std::string frame0;
         std::vector<std::string> beside;
+        std::string madeFrom;  // the take whose frames the ".f0" holds what synth makes of
         std::optional<std::string> take;
         std::array<Names, 3> matching;
-        Names inDoubt = {};  // the 135° frame's synthesised file left in doubt
-        Names lacking = {};  // the takes said lacking it (the 135° frame's, or the 0° frame's)
+        Names notOwn = {};     // the 135° frame's synthesised file said as not the take's
+        Names unchecked = {};  // … said as not compared
+        Names zeroOf = {};     // the takes a synthesised 0° frame is made from
     };
     const auto without = [](std::vector<std::string> names, const std::string& name) {
         std::erase(names, name);
         return names;
     };
     const Case cases[] = {
-        {"both takes lack 135°: take 2", "p_0.f2", joined(joined(take1, take2), {"p_135.f0"}), ".f2", {Names{"p_45.f2"}, Names{"p_90.f2"}, Names{}},
-         {"p_135.f0"}, {".f1", ".f2"}},
-        {"both takes lack 135°: take 1", "p_0.f1", joined(joined(take1, take2), {"p_135.f0"}), ".f1", {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{}},
-         {"p_135.f0"}, {".f1", ".f2"}},
-        {"take 1 alone lacks 135°", "p_0.f1", joined(joined(take1, whole2), {"p_135.f0"}), ".f1",
+        {"both takes lack 135°, take 1's written: take 2", "p_0.f2", joined(joined(take1, take2), {"p_135.f0"}), ".f1", ".f2",
+         {Names{"p_45.f2"}, Names{"p_90.f2"}, Names{}}, {"p_135.f0"}},
+        {"both takes lack 135°, take 1's written: take 1", "p_0.f1", joined(joined(take1, take2), {"p_135.f0"}), ".f1", ".f1",
          {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f0"}}},
-        {"the whole take beside it keeps its own", "p_0.f2", joined(joined(take1, whole2), {"p_135.f0"}), ".f2",
+        {"take 1 alone lacks 135°, shot again since", "p_0.f1", joined(joined(take1, whole2), {"p_135.f0"}), "", ".f1",
+         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{}}, {"p_135.f0"}},
+        {"take 1 has its own since, take 2 lacks one", "p_0.f2", joined(joined(take1, {"p_135.f1"}), joined(take2, {"p_135.f0"})), ".f1",
+         ".f2", {Names{"p_45.f2"}, Names{"p_90.f2"}, Names{}}, {"p_135.f0"}},
+        {"the whole take beside it keeps its own", "p_0.f2", joined(joined(take1, whole2), {"p_135.f0"}), ".f2", ".f2",
          {Names{"p_45.f2"}, Names{"p_90.f2"}, Names{"p_135.f2"}}},
-        {"three takes, two lacking 135°", "p_0.f1", joined(joined(take1, whole2), {"p_0.f3", "p_45.f3", "p_90.f3", "p_135.f0"}), ".f1",
-         {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{}}, {"p_135.f0"}, {".f1", ".f3"}},
+        {"a take of two 45° frames cannot be compared", "p_0.f1", joined(take1, {"p_045.f1", "p_135.f0"}), ".f1", ".f1",
+         {Names{"p_045.f1", "p_45.f1"}, Names{"p_90.f1"}, Names{}}, {}, {"p_135.f0"}},
         {"a synthesised 0° frame beside take 1 lacking its own and a whole take 2", "p_0.f0",
-         joined(without(joined(take1, {"p_135.f1"}), "p_0.f1"), whole2), ".f1", {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}}},
-        {"a synthesised 0° frame beside two takes lacking theirs", "p_0.f0",
-         joined(without(joined(take1, {"p_135.f1"}), "p_0.f1"), without(whole2, "p_0.f2")), std::nullopt, {}, {}, {".f1", ".f2"}},
-        {"a synthesised 0° frame beside whole takes only", "p_0.f0", whole2, std::nullopt, {}, {}, {}},
+         joined(without(joined(take1, {"p_135.f1"}), "p_0.f1"), whole2), ".f1", ".f1", {Names{"p_45.f1"}, Names{"p_90.f1"}, Names{"p_135.f1"}},
+         {}, {}, {".f1"}},
+        {"a synthesised 0° frame beside two takes lacking theirs: take 2's", "p_0.f0",
+         joined(without(joined(take1, {"p_135.f1"}), "p_0.f1"), without(whole2, "p_0.f2")), ".f2", ".f2",
+         {Names{"p_45.f2"}, Names{"p_90.f2"}, Names{"p_135.f2"}}, {}, {}, {".f2"}},
+        {"a synthesised 0° frame of another run beside whole takes", "p_0.f0", whole2, "", std::nullopt, {}},
+        {"a synthesised 0° frame that every take's frames make", "p_0.f0",
+         joined(without(joined(take1, {"p_135.f1"}), "p_0.f1"), without(whole2, "p_0.f2")), "any", std::nullopt, {}, {}, {},
+         {".f1", ".f2"}},
     };
     for (const Case& c : cases) {
-        const SetFrames found = findSetFrames(folderOf(c.frame0, c.beside));
+        std::vector<std::array<std::string, 4>> asked;
+        const SynthesisCheck check = [&](const std::string& file, int angleClass, const std::array<std::string, 4>& frames) {
+            EXPECT_TRUE(isSynthesisedName(file)) << c.what;
+            EXPECT_TRUE(frames[static_cast<std::size_t>(angleClass)].empty()) << c.what;
+            asked.push_back(frames);
+            return c.madeFrom == "any" || madeFrom(c.madeFrom)(file, angleClass, frames);
+        };
+        const SetFrames found = findSetFrames(folderOf(c.frame0, c.beside), check);
         ASSERT_TRUE(found.toldApart()) << c.what;
         EXPECT_EQ(found.take, c.take) << c.what;
+        EXPECT_EQ(found.zeroSynthesisOf, c.zeroOf) << c.what;
+        if (!c.take) continue;
         for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(found.slots[k + 1].matching, c.matching[k]) << c.what << ", class " << k + 1;
-        EXPECT_EQ(found.slots[3].synthesisedInDoubt, c.inDoubt) << c.what;
-        EXPECT_EQ(c.take ? found.slots[3].takesLacking : found.takesLackingZero, c.lacking) << c.what;
+        EXPECT_EQ(found.slots[3].synthesisedNotOwn, c.notOwn) << c.what;
+        EXPECT_EQ(found.slots[3].synthesisedUnchecked, c.unchecked) << c.what;
+        // Every comparison is with files of one take, never a synthesised one.
+        for (const auto& frames : asked)
+            for (const std::string& f : frames) EXPECT_TRUE(f.empty() || (!isSynthesisedName(f) && takeOf(f) == takeOf(frames[frames[0].empty() ? 1 : 0]))) << c.what;
+        if (!c.notOwn.empty()) EXPECT_EQ(found.slots[3].takeFrames, (std::array<std::string, 4>{c.frame0, c.matching[0][0], c.matching[1][0], ""})) << c.what;
+    }
+    // Without a check, no synthesised frame is taken.
+    EXPECT_EQ(findSetFrames(folderOf("p_0.f1", joined(take1, {"p_135.f0"}))).slots[3].synthesisedNotOwn, Names{"p_135.f0"});
+}
+
+// A "-" before the angle that the folder's names do not read either way is doubt: a hyphen
+// writer's "p-45" is 45°, a sign writer's 135°. A "-135" beside the "-0" says hyphen, a name that
+// writes an angle there without "-" says sign; neither or both leave the files the readings make
+// different frames said with both, and no frame is sought. A "-90", which both read alike, or a
+// 0° frame without "-", leaves nothing in doubt.
+TEST(SetFrameNames, ADashTheNamesDoNotReadIsDoubt)
+{
+    using Doubt = std::vector<std::array<std::string, 3>>;  // file, class as a hyphen, class as a sign
+    const struct {
+        const char* what;
+        std::vector<SiblingEntry> entries;
+        Doubt doubt;
+        std::array<Names, 3> matching = {};  // where told apart
+    } cases[] = {
+        {"-0, -45 and -90", folderOf("p-0.bmp", {"p-45.bmp", "p-90.bmp"}), {{"p-45.bmp", "1", "3"}}},
+        {"-0, -45 and -90 and a retake", folderOf("p-0.bmp", {"p-45.bmp", "p-90.bmp", "retake45.bmp"}), {{"p-45.bmp", "1", "3"}}},
+        {"-0 and -45 after a number", folderOf("cell-3-0.bmp", {"cell-3-45.bmp"}), {{"cell-3-45.bmp", "1", "3"}}},
+        {"a -135 and an unsigned 45 both", folderOf("s-0.bmp", {"s45.bmp", "s-90.bmp", "s-135.bmp"}), {{"s-135.bmp", "3", "1"}}},
+        {"a -135 says hyphen", folderOf("p-0.bmp", {"p-45.bmp", "p-90.bmp", "p-135.bmp"}), {},
+         {Names{"p-45.bmp"}, Names{"p-90.bmp"}, Names{"p-135.bmp"}}},
+        {"an unsigned 90 says sign", folderOf("s-0.bmp", {"s-45.bmp", "s90.bmp"}), {}, {Names{}, Names{"s90.bmp"}, Names{"s-45.bmp"}}},
+        {"-90 alone reads alike", folderOf("p-0.bmp", {"p-90.bmp"}), {}, {Names{}, Names{"p-90.bmp"}, Names{}}},
+        {"a 0° frame without a dash", folderOf("s0.bmp", {"s-45.bmp", "s90.bmp"}), {}, {Names{}, Names{"s90.bmp"}, Names{"s-45.bmp"}}},
+    };
+    for (const auto& c : cases) {
+        const SetFrames found = findSetFrames(c.entries);
+        Doubt doubt;
+        for (const auto& d : found.dashDoubt) doubt.push_back({d.file, std::to_string(d.asHyphen), std::to_string(d.asSign)});
+        EXPECT_EQ(doubt, c.doubt) << c.what;
+        EXPECT_EQ(found.toldApart(), c.doubt.empty()) << c.what;
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(found.slots[k + 1].matching, c.matching[k]) << c.what << ", class " << k + 1;
     }
 }
 
 // A first frame that is another angle's frame of a set beside it: the angle its name writes is read
-// as the folder writes the "-", a hyphen where "-135" stands beside "-0".
+// as the folder writes the "-", a hyphen where "-135" stands beside "-0", a sign where an angle is
+// written there without it, and both where the names say neither.
 TEST(SetFrameNames, AFirstFrameOfAnotherSetIsReadAsTheFolderWritesIt)
 {
     const struct {
         std::vector<SiblingEntry> entries;
         std::string frameOf;
-        int angleClass;
+        std::vector<int> angleClasses;
     } cases[] = {
-        {folderOf("sphere-45.bmp", {"sphere-0.bmp", "sphere-90.bmp", "sphere-135.bmp"}), "sphere-0.bmp", 1},
-        {folderOf("sphere-135.bmp", {"sphere-0.bmp", "sphere-45.bmp", "sphere-90.bmp"}), "sphere-0.bmp", 3},
-        {folderOf("s-45.bmp", {"s-0.bmp", "s-90.bmp"}), "s-0.bmp", 3},
-        {folderOf("day_45.bmp", {"day_0.bmp", "day_90.bmp", "day_135.bmp"}), "day_0.bmp", 1},
+        {folderOf("sphere-45.bmp", {"sphere-0.bmp", "sphere-90.bmp", "sphere-135.bmp"}), "sphere-0.bmp", {1}},
+        {folderOf("sphere-135.bmp", {"sphere-0.bmp", "sphere-45.bmp", "sphere-90.bmp"}), "sphere-0.bmp", {3}},
+        {folderOf("s-45.bmp", {"s-0.bmp", "s45.bmp", "s-90.bmp"}), "s-0.bmp", {3}},
+        {folderOf("s-45.bmp", {"s-0.bmp", "s-90.bmp"}), "s-0.bmp", {3, 1}},
+        {folderOf("day_45.bmp", {"day_0.bmp", "day_90.bmp", "day_135.bmp"}), "day_0.bmp", {1}},
     };
     for (const auto& c : cases) {
         const SetFrames found = findSetFrames(c.entries);
-        ASSERT_EQ(found.frameOfAnother.size(), 1u) << c.entries[0].fileName;
-        EXPECT_EQ(found.frameOfAnother[0].file, c.frameOf) << c.entries[0].fileName;
-        EXPECT_EQ(found.frameOfAnother[0].match.angleClass, c.angleClass) << c.entries[0].fileName;
+        std::vector<int> classes;
+        for (const auto& f : found.frameOfAnother) {
+            EXPECT_EQ(f.file, c.frameOf) << c.entries[0].fileName;
+            classes.push_back(f.match.angleClass);
+        }
+        EXPECT_EQ(classes, c.angleClasses) << c.entries[0].fileName;
     }
 }

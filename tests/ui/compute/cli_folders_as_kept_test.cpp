@@ -171,23 +171,25 @@ TEST(CliFoldersAsKept, ARealDoubtIsRefusedInWordsThatNameIt)
           "--f45 FILE"}},
         {"sets over a second angle", {"rot0_pol0.bmp", "rot45_pol0.bmp", "rot0_pol45.bmp", "rot0_pol90.bmp", "rot0_pol135.bmp"},
          {"rot0_pol0.bmp"}, {"more than one place", "rot45_pol0.bmp"}},
-        // Beside "-0" without a "-135", "-45" is a sign's 135°: naming it as the 45° frame changes no
-        // reading, and a file is one frame of a set.
+        // Beside "-0" with neither a "-135" nor an angle written without "-", "-45" is a hyphen
+        // writer's 45° or a sign writer's 135°: naming it as the 45° frame changes no reading.
         {"a hyphen an option names", {"a-0.bmp", "a-45.bmp", "a-90.bmp"}, {"a-0.bmp", "--f45", "a-45.bmp"},
-         {"--f45 a-45.bmp is the 135° frame found beside a-0.bmp as well: a file is one frame of a set; name the 135° frame "
-          "with --f135 FILE"}},
+         {"the frames of a-0.bmp's set are not told apart: its name writes the angle after a \"-\"",
+          "a-45.bmp is the 45° frame read as a hyphen, the 135° frame read as a sign", "--f90 FILE and --f135 FILE"}},
         {"hyphens lacking -135, the 135° frame named elsewhere", {"sphere-0.bmp", "sphere-45.bmp", "sphere-90.bmp", "X.bmp"},
          {"sphere-0.bmp", "--f135", "X.bmp"},
-         {"no 45° frame of sphere-0.bmp's set found: sphere-45.bmp is sphere-0.bmp with 45° written after a hyphen, but the names "
-          "beside it read that \"-\" as the angle's sign", "--f45 FILE"},
+         {"sphere-45.bmp is the 45° frame read as a hyphen, the 135° frame read as a sign", "--f45 FILE and --f90 FILE"},
          {"no 90° frame"}},
         // A "-135" beside the "-0" is a hyphen's: sphere-135 is the 135° frame, only the 45° is lacking.
         {"hyphens lacking -45", {"sphere-0.bmp", "sphere-90.bmp", "sphere-135.bmp"}, {"sphere-0.bmp"},
          {"no 45° frame found for sphere-0.bmp", "--f45 FILE"}, {"135° written", "no 135° frame"}},
         {"another angle's frame given first, of hyphens", set("sphere-", ".bmp"), {"sphere-45.bmp"},
          {"sphere-45.bmp is no 0° frame of a set beside it: its name writes 45° where sphere-0.bmp writes 0°"}},
-        {"another angle's frame given first, of signs", {"s-0.bmp", "s-45.bmp", "s-90.bmp"}, {"s-45.bmp"},
+        {"another angle's frame given first, of signs", {"s-0.bmp", "s45.bmp", "s-45.bmp", "s-90.bmp"}, {"s-45.bmp"},
          {"s-45.bmp is no 0° frame of a set beside it: its name writes 135° where s-0.bmp writes 0°"}},
+        {"another angle's frame given first, a hyphen or a sign", {"s-0.bmp", "s-45.bmp", "s-90.bmp"}, {"s-45.bmp"},
+         {"s-45.bmp is no 0° frame of a set beside it: its name writes 45° (its \"-\" a hyphen) or 135° (its \"-\" the angle's "
+          "sign) where s-0.bmp writes 0°"}},
     };
     int n = 0;
     for (const auto& row : rows) {

@@ -95,12 +95,13 @@ QStringList commandArgs(const QString& command, const Command& c)
     return args;
 }
 
-// Writes the frames synth writes in the folder with synth itself, from the take's three others.
+// Writes the frames synth writes in the folder with synth itself, from the take's three others. An
+// earlier run's, whose frames the folder no longer holds, stays as the folder was made.
 void synthesiseTakes(const Folder& folder, const QString& dir)
 {
     const char* const angles[] = {"0", "45", "90", "135"};
     for (const FrameFile& f : folder.files) {
-        if (f.name.size() < 3 || f.name.substr(f.name.size() - 3) != ".f0") continue;
+        if (f.name.size() < 3 || f.name.substr(f.name.size() - 3) != ".f0" || f.id.set >= kEarlierRun) continue;
         QStringList args{QStringLiteral("synth"), QString::number(f.id.angle + 1)};
         for (int a = 0; a < 4; ++a)
             if (a != f.id.angle) args << QStringLiteral("sphere_%1_pol.f%2").arg(QLatin1String(angles[a])).arg(f.id.set + 1);
@@ -129,6 +130,7 @@ void check(const Folder& folder, const QString& dir, const QString& command, con
         return;
     }
     ++read;
+    EXPECT_FALSE(c.oneFileTwice) << "exit 0 with one file given for two frames: " << run.err.toStdString();
     // The reference: the levels each slot must hold, named one by one in a folder of their own.
     QTemporaryDir ref;
     Folder reference;
@@ -148,13 +150,16 @@ void check(const Folder& folder, const QString& dir, const QString& command, con
 }
 
 // Whether a command of the folder may take a frame that is not its own: its set lacks a frame
-// for which the folder holds a frame synth wrote, frames of two formats lie in the folder, or an
-// option names the 135° frame in a folder of signs.
+// for which the folder holds a frame synth wrote, frames of two formats lie in the folder, an
+// option names the 135° frame in a folder of signs, the names do not tell a hyphen from a sign,
+// or the options give one file for two frames.
 bool tempting(const Folder& folder)
 {
     for (const FrameFile& f : folder.files)
         if (f.kind != folder.files.front().kind) return true;
+    if (folder.category.find("writer's set") != std::string::npos) return true;
     for (const Command& c : folder.commands) {
+        if (c.oneFileTwice) return true;
         if (folder.category.rfind("signs", 0) == 0 && !c.named[2].empty()) return true;
         for (const FrameFile& f : folder.files)
             if (f.id.angle > 0 && f.name.ends_with(".f0") && folder.truths(c, f.id.angle).empty()) return true;
