@@ -527,7 +527,9 @@ TEST(SetFrameNames, ASynthesisedFrameIsTheTakesWhoseOwnFramesMakeIt)
         // Every comparison is with files of one take, never a synthesised one.
         for (const auto& frames : asked)
             for (const std::string& f : frames) EXPECT_TRUE(f.empty() || (!isSynthesisedName(f) && takeOf(f) == takeOf(frames[frames[0].empty() ? 1 : 0]))) << c.what;
-        if (!c.notOwn.empty()) EXPECT_EQ(found.slots[3].takeFrames, (std::array<std::string, 4>{c.frame0, c.matching[0][0], c.matching[1][0], ""})) << c.what;
+        if (!c.notOwn.empty()) {
+            EXPECT_EQ(found.slots[3].takeFrames, (std::array<std::string, 4>{c.frame0, c.matching[0][0], c.matching[1][0], ""})) << c.what;
+        }
     }
     // Without a check, no synthesised frame is taken.
     EXPECT_EQ(findSetFrames(folderOf("p_0.f1", joined(take1, {"p_135.f0"}))).slots[3].synthesisedNotOwn, Names{"p_135.f0"});
