@@ -471,7 +471,8 @@ inline Folder cameraTakes(std::uint64_t seed, Seeded& r)
         folder.files.push_back(own);
         // Another take lacking the frame, beside which the ".f0" is no longer the one take's.
         const int other = t == 0 ? 1 : 0;
-        std::erase_if(folder.files, [&](const FrameFile& g) { return g.id.set == other && g.id.angle == a; });
+        const int angle = a;  // clang 14 cannot capture a structured binding
+        std::erase_if(folder.files, [&](const FrameFile& g) { return g.id.set == other && g.id.angle == angle; });
         if (std::none_of(folder.files.begin(), folder.files.end(), [&](const FrameFile& g) { return g.id.set == other && g.id.angle == 0; }) &&
             a != 0) {
             FrameFile zero;
