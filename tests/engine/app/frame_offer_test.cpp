@@ -65,11 +65,13 @@ TEST_F(FrameOfferTest, TheSlotsOwnFilesAreLeftOutAndTheLastOtherNameWins)
         ImageObject o = object();
         o.ObjectFramePaths[1][0] = c.frame;
         o.ObjectFramePaths[1][1] = c.background;
+        o.CurrentFrameLoaded[1] = !c.frame.empty();
         EXPECT_EQ(offeredSibling(o, names), c.offered);
         // Held by another slot instead, the file is that slot's frame and offered for none other.
         ImageObject other = object();
         other.ObjectFramePaths[3][0] = c.frame;
         other.ObjectFramePaths[3][1] = c.background;
+        other.CurrentFrameLoaded[3] = !c.frame.empty();
         EXPECT_EQ(offeredSibling(other, names), c.offered);
     }
 }
