@@ -53,11 +53,10 @@ struct OneFileOneFrame : ::testing::Test {
     }
     sv::ImageObject& object() { return w->session().object(1); }
 
-    // The keys go where the user's keys go: to the widget that has the focus in the active window.
-    static void key(int k, Qt::KeyboardModifiers m = {})
+    // The keys go where the user's keys go: to the widget that has the focus in the dialog.
+    static void key(QWidget* window, int k, Qt::KeyboardModifiers m = {})
     {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
-        ASSERT_NE(target, nullptr);
+        QWidget* target = window->focusWidget() ? window->focusWidget() : window;
         QTest::keyClick(target, static_cast<Qt::Key>(k), m);
     }
 
@@ -103,9 +102,9 @@ struct OneFileOneFrame : ::testing::Test {
         d->File1->setFocus();
         const auto found = d->File1->findItems(name, Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-        key(Qt::Key_Home);
-        if (d->File1->selectedItems().isEmpty()) key(Qt::Key_Space);
-        while (d->File1->currentItem() != found.front()) key(Qt::Key_Down);
+        key(d, Qt::Key_Home);
+        if (d->File1->selectedItems().isEmpty()) key(d, Qt::Key_Space);
+        while (d->File1->currentItem() != found.front()) key(d, Qt::Key_Down);
     }
     std::string heldWords(const char* file, int slot)
     {
@@ -117,42 +116,42 @@ struct OneFileOneFrame : ::testing::Test {
 
 TEST_F(OneFileOneFrame, TheCompensatorSlotIsNotGivenTheFileTheOtherOneHolds)
 {
-    for (const char* n : {"p_0.bmp", "p_45.bmp", "p_90.bmp", "p_135.bmp", "p_k45.bmp", "p_k135.bmp"})
+    for (const char* n : {"p_0.bmp", "p_45.bmp", "p_90.bmp", "p_135.bmp", "comp_a.bmp", "comp_b.bmp"})
         writeBytes(path(QLatin1String(n)).toStdString(), makeBmp24(40, 30));
     QTest::mouseClick(w->sourceWindow(1, false)->Command1, Qt::LeftButton);  // the compensator row: six frames
     // The 0° frame chosen in the dialog; the three offers that follow taken.
     ctrlO(nullptr, [&](Form_Open* d) {
         chooseByKeys(d, QStringLiteral("p_0.bmp"));
-        key(Qt::Key_Return);
+        key(d, Qt::Key_Return);
     });
     for (int slot = 2; slot <= 4; ++slot)
         ctrlO([] { return true; }, [](Form_Open*) { ADD_FAILURE() << "the offer taken closes the dialog"; });
     for (int slot = 1; slot <= 4; ++slot) ASSERT_TRUE(object().CurrentFrameLoaded[static_cast<std::size_t>(slot - 1)]) << slot;
     ASSERT_EQ(object().ObjectActiveFrame, 5);
     ctrlO(nullptr, [&](Form_Open* d) {
-        chooseByKeys(d, QStringLiteral("p_k45.bmp"));
-        key(Qt::Key_Return);
+        chooseByKeys(d, QStringLiteral("comp_a.bmp"));
+        key(d, Qt::Key_Return);
     });
-    ASSERT_EQ(object().ObjectFramePaths[4][0], path(QStringLiteral("p_k45.bmp")).toStdString());
+    ASSERT_EQ(object().ObjectFramePaths[4][0], path(QStringLiteral("comp_a.bmp")).toStdString());
     ASSERT_EQ(object().ObjectActiveFrame, 6);
 
     // Ctrl+O for the 135° compensator slot: nothing chosen and «Открыть» not ready; Return loads
-    // nothing. p_k45.bmp chosen is refused in the note, in the load's words.
+    // nothing. comp_a.bmp chosen is refused in the note, in the load's words.
     bool readyAtOpening = true;
     QString note;
     bool openAfterChoice = true;
     ctrlO(nullptr, [&](Form_Open* d) {
         readyAtOpening = d->Command2->isEnabled() || !d->File1->selectedItems().isEmpty();
-        key(Qt::Key_Return);
+        key(d, Qt::Key_Return);
         if (!d->isVisible()) return;
-        chooseByKeys(d, QStringLiteral("p_k45.bmp"));
+        chooseByKeys(d, QStringLiteral("comp_a.bmp"));
         note = d->Label4->isVisible() ? d->Label4->text() : QString();
         openAfterChoice = d->Command2->isEnabled();
-        key(Qt::Key_Return);
+        key(d, Qt::Key_Return);
     });
     EXPECT_FALSE(readyAtOpening);
     EXPECT_FALSE(openAfterChoice);
-    EXPECT_EQ(note.toStdString(), heldWords("p_k45.bmp", 5));
+    EXPECT_EQ(note.toStdString(), heldWords("comp_a.bmp", 5));
     EXPECT_FALSE(object().CurrentFrameLoaded[5]);
     EXPECT_TRUE(object().ObjectFramePaths[5][0].empty());
 }
@@ -163,7 +162,7 @@ TEST_F(OneFileOneFrame, EscOnTheOfferThenAFolderTypedAndReturnLoadNothingTwice)
         writeBytes(path(QLatin1String(n)).toStdString(), makeBmp8(40, 30));
     ctrlO(nullptr, [&](Form_Open* d) {
         chooseByKeys(d, QStringLiteral("sphere_0_pol.bmp"));
-        key(Qt::Key_Return);
+        key(d, Qt::Key_Return);
     });
     ASSERT_TRUE(object().CurrentFrameLoaded[0]);
     // Twice, for 45° and then for 90° (the offer refused each time): the folder typed, Return.
@@ -171,9 +170,9 @@ TEST_F(OneFileOneFrame, EscOnTheOfferThenAFolderTypedAndReturnLoadNothingTwice)
         SCOPED_TRACE(slot);
         object().ObjectActiveFrame = static_cast<std::int16_t>(slot);
         ctrlO([] { return false; }, [&](Form_Open* d) {
-            QTest::keyClicks(QApplication::focusWidget(), QDir::toNativeSeparators(dir.path()));
-            key(Qt::Key_Return);
-            if (d->isVisible()) key(Qt::Key_Return);
+            QTest::keyClicks(d->focusWidget() ? d->focusWidget() : d, QDir::toNativeSeparators(dir.path()));
+            key(d, Qt::Key_Return);
+            if (d->isVisible()) key(d, Qt::Key_Return);
         });
         for (int k = 2; k <= 6; ++k)
             EXPECT_NE(object().ObjectFramePaths[static_cast<std::size_t>(k - 1)][0], object().ObjectFramePaths[0][0]) << k;
