@@ -84,7 +84,7 @@ std::string fittingNeighbour(const ImageObject& o, int number, int slot, const f
 bool slotHoldsOnlyFrame(const ImageObject& o, int slot)
 {
     for (int k = 1; k <= kFrameSlots; ++k)
-        if (k != slot && o.frames.hasSlot(k)) return false;
+        if (k != slot && (o.frames.hasSlot(k) || o.CurrentFrameLoaded[static_cast<std::size_t>(k - 1)])) return false;
     return true;
 }
 

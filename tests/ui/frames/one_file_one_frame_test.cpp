@@ -216,7 +216,7 @@ TEST_F(OneFileOneFrame, EveryRouteRefusesAFileAnotherSlotHoldsInTheSameWords)
 
     // A synthesis asked to write its frame over the file.
     EXPECT_EQ(w->sourceWindow(1, false)->synthesisTargetRefusal(path(QStringLiteral("r_45.bmp"))).toStdString(),
-              words + " Выберите другое имя.");
+              words + " Программа не записывает поверх файлов, из которых читает: выберите другое имя.");
 
     // A project that names the file for two slots: the second is refused in the same words.
     const QString project = path(QStringLiteral("twice.txp"));

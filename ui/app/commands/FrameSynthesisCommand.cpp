@@ -130,7 +130,7 @@ QString FormChild::synthesisTargetRefusal(const QString& written) const
     // A file its own object's slots hold is refused as every route that fills a slot refuses it.
     const std::filesystem::path file = std::filesystem::u8path(written.toStdString());
     if (const auto held = sv::slotHoldingFile(m->session().object(objectIndex_), objectIndex_, 0, file, false))
-        return QString::fromStdString(sv::heldRefusal(sv::fileNameOf(file), *held) + " Выберите другое имя.");
+        return QString::fromStdString(sv::heldRefusal(sv::fileNameOf(file), *held) + " Программа не записывает поверх файлов, из которых читает: выберите другое имя.");
     // Not only its own object's frames: a frame of any object, or the project in force.
     return file_dialog::filesReadRefusal(sv::sessionFilesRead(m->session()), written);
 }
