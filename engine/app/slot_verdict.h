@@ -1,7 +1,7 @@
 #pragma once
 // Whether a slot of an object may take a file, and if not, why in words. Every route that puts a
 // file into a slot asks this one question — the open dialog's note and its Open button, the frame
-// it offers, the load itself, a project's open and a synthesis choosing where to write its frame —
+// it offers, the load itself and a project's open —
 // so none of them proposes what another refuses, and a refusal reads the same wherever it is met.
 #include <filesystem>
 #include <optional>

@@ -31,12 +31,13 @@ struct FrameOfferTest : ::testing::Test {
         for (const auto& n : names) writeBytes((folder / n).string(), makeBmp24(6, 4));
         writeBytes((elsewhere / "z_45.bmp").string(), makeBmp24(6, 4));
     }
-    // An object whose first frame is a_0.bmp in slot 1, with slot 2 active.
+    // An object whose first frame is a_0.bmp (6 x 4, 24 bits a pixel) in slot 1, with slot 2 active.
     ImageObject object() const
     {
         ImageObject o;
         o.ObjectWidth = 6;
         o.ObjectHeight = 4;
+        o.ObjectBitsPerPixel = 24;
         o.FirstLoadedFrame = 1;
         o.FirstFrameFolder = folder.string();
         o.FirstFrameFileName = "a_0.bmp";

@@ -1,6 +1,6 @@
 // A file is one frame of an object in the window: the frame dialog never opens with a file another
 // slot holds chosen and «Открыть» ready, whatever keys follow; such a file chosen is refused in its
-// note in the same words as the load, a project's open and a synthesis refuse it.
+// note in the same words as the load and a project's open refuse it; a synthesis never writes over it.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -180,7 +180,8 @@ TEST_F(OneFileOneFrame, EscOnTheOfferThenAFolderTypedAndReturnLoadNothingTwice)
     }
 }
 
-// Every route that puts a file into a slot refuses a file another slot holds, in one set of words.
+// Every route that puts a file into a slot refuses a file another slot holds, in one set of words;
+// a synthesis refuses to write over it as every save does.
 TEST_F(OneFileOneFrame, EveryRouteRefusesAFileAnotherSlotHoldsInTheSameWords)
 {
     for (const char* n : {"r_0.bmp", "r_45.bmp", "r_90.bmp", "r_135.bmp"})
@@ -214,9 +215,12 @@ TEST_F(OneFileOneFrame, EveryRouteRefusesAFileAnotherSlotHoldsInTheSameWords)
     EXPECT_EQ(note.toStdString(), words);
     EXPECT_FALSE(open);
 
-    // A synthesis asked to write its frame over the file.
-    EXPECT_EQ(w->sourceWindow(1, false)->synthesisTargetRefusal(path(QStringLiteral("r_45.bmp"))).toStdString(),
-              words + " Программа не записывает поверх файлов, из которых читает: выберите другое имя.");
+    // A synthesis asked to write its frame over the file: refused as every save refuses a file the
+    // program reads, naming the slot.
+    const QString synthesis = w->sourceWindow(1, false)->synthesisTargetRefusal(path(QStringLiteral("r_45.bmp")));
+    EXPECT_TRUE(synthesis.contains(QStringLiteral("— кадр для 45° объекта № 1.")) &&
+                synthesis.endsWith(QStringLiteral("выберите другое имя.")))
+        << synthesis.toStdString();
 
     // A project that names the file for two slots: the second is refused in the same words.
     const QString project = path(QStringLiteral("twice.txp"));

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "engine/app/slot_verdict.h"
 #include "engine/core/text_file.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/frames/frame_synthesis.h"
@@ -125,14 +124,9 @@ QString FormChild::synthesisPathOf(const QString& chosen) const
 
 QString FormChild::synthesisTargetRefusal(const QString& written) const
 {
-    const MDIForm1* m = mainOf(this);
-    if (!m || written.isEmpty()) return {};
-    // A file its own object's slots hold is refused as every route that fills a slot refuses it.
-    const std::filesystem::path file = std::filesystem::u8path(written.toStdString());
-    if (const auto held = sv::slotHoldingFile(m->session().object(objectIndex_), objectIndex_, 0, file, false))
-        return QString::fromStdString(sv::heldRefusal(sv::fileNameOf(file), *held) + " Программа не записывает поверх файлов, из которых читает: выберите другое имя.");
     // Not only its own object's frames: a frame of any object, or the project in force.
-    return file_dialog::filesReadRefusal(sv::sessionFilesRead(m->session()), written);
+    const MDIForm1* m = mainOf(this);
+    return m ? file_dialog::filesReadRefusal(sv::sessionFilesRead(m->session()), written) : QString();
 }
 
 void FormChild::Command3_Click(int index)
