@@ -147,3 +147,37 @@ TEST_F(SlotVerdictTest, TheOnlyFrameIsReplacedByAnySizeDepthAndKindAndTheObjectT
     ASSERT_TRUE(load(2, temp / "p_45.bmp").loaded);
     EXPECT_EQ(slotVerdictForFile(o(), 1, 1, temp / "big.bmp").reason, SlotVerdict::Reason::SizeDepth);
 }
+
+// A slot reloaded with its own file takes it again: a replacement, not one file as two frames. Only a
+// 24-bit frame's background taken from the very file the frame was read from is refused, as nothing
+// would be left of the frame.
+TEST_F(SlotVerdictTest, ASlotReloadedWithItsOwnFileTakesItUnlessItWouldSubtractItFromItself)
+{
+    writeBytes(temp / "c_0.bmp", makeBmp24(6, 4));
+    writeBytes(temp / "c_45.bmp", makeBmp24(6, 4));
+    const struct {
+        const char* what;
+        fs::path first, own;
+        bool replaces;  // the next load into slot 2 replaces its frame rather than subtracts from it
+        bool takes;
+    } cases[] = {
+        {"8-bit frames", temp / "p_0.bmp", temp / "p_45.bmp", false, true},
+        {"a 24-bit frame replaced", temp / "c_0.bmp", temp / "c_45.bmp", true, true},
+        {"a 24-bit frame's background", temp / "c_0.bmp", temp / "c_45.bmp", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.resetToStartup();
+        ASSERT_TRUE(load(1, c.first).loaded);
+        ASSERT_TRUE(load(2, c.own).loaded);
+        if (c.replaces) o().FrameLoaded[1] = false;
+        const SlotVerdict v = slotVerdictForFile(o(), 1, 2, c.own);
+        EXPECT_EQ(v.takes(), c.takes) << v.words;
+        const FrameLoadOutcome out = load(2, c.own);
+        EXPECT_EQ(out.loaded, c.takes) << out.error;
+        if (!c.takes)
+            EXPECT_EQ(out.error, "Файл c_45.bmp уже загружен как кадр для 45° объекта № 1: один файл - один кадр объекта.");
+        EXPECT_EQ(fs::path(o().ObjectFramePaths[1][0]).filename(), c.own.filename());
+        EXPECT_TRUE(o().ObjectFramePaths[1][1].empty());
+    }
+}

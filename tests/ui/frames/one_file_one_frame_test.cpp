@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "engine/app/slot_verdict.h"
@@ -246,6 +248,51 @@ TEST_F(OneFileOneFrame, EveryRouteRefusesAFileAnotherSlotHoldsInTheSameWords)
     ProjectCommands::of(*w).openProject(project);
     EXPECT_TRUE(reported.contains(QString::fromStdString(heldWords("r_45.bmp", 2)))) << reported.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(object().ObjectFramePaths[2][0].empty());
+}
+
+// A frame copied from a system that names files in the Windows code page: the dialog lists it under
+// its name as read in that code page, and the name chosen by the keys opens the very file.
+TEST_F(OneFileOneFrame, AFrameNamedInTheWindowsCodePageIsListedAndOpens)
+{
+    // "кадр_0.bmp" and "кадр_45.bmp" in the Windows code page, bytes no UTF-8 text is made of.
+    const std::filesystem::path folder = std::filesystem::u8path(dir.path().toStdString());
+    const std::filesystem::path first = folder / std::string("\xEA\xE0\xE4\xF0_0.bmp");
+    const std::filesystem::path second = folder / std::string("\xEA\xE0\xE4\xF0_45.bmp");
+    // Qt cannot name such a file to remove it with the temporary folder: the test removes them.
+    struct Remove {
+        std::vector<std::filesystem::path> files;
+        ~Remove()
+        {
+            std::error_code ec;
+            for (const auto& f : files) std::filesystem::remove(f, ec);
+        }
+    } remove{{first, second}};
+    writeBytes(first.string(), makeBmp24(40, 30));
+    writeBytes(second.string(), makeBmp24(40, 30));
+    bool listed = false;
+    QString note;
+    ctrlO(nullptr, [&](Form_Open* d) {
+        listed = !d->File1->findItems(QStringLiteral("кадр_0.bmp"), Qt::MatchExactly).isEmpty();
+        if (!listed) return;
+        chooseByKeys(d, QStringLiteral("кадр_0.bmp"));
+        note = d->Command2->isEnabled() ? QString() : d->Label4->text();
+        key(d, Qt::Key_Return);
+    });
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(note.isEmpty()) << note.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(object().CurrentFrameLoaded[0]);
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(object().ObjectFramePaths[0][0]), first, ec))
+        << object().ObjectFramePaths[0][0];
+    // The same file chosen again for the 45° slot is the 0° frame's: refused in the note, loaded nowhere.
+    ctrlO([] { return false; }, [&](Form_Open* d) {
+        chooseByKeys(d, QStringLiteral("кадр_0.bmp"));
+        note = d->Command2->isEnabled() ? QString() : d->Label4->text();
+        key(d, Qt::Key_Return);
+    });
+    EXPECT_TRUE(note.startsWith(QStringLiteral("Файл кадр_0.bmp уже загружен как кадр для 0° объекта № 1"))) << note.toStdString();
+    EXPECT_FALSE(object().CurrentFrameLoaded[1]);
 }
 
 }  // namespace
