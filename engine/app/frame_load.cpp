@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/app/slot_verdict.h"
 #include "engine/app/zoom_list.h"
+#include "engine/core/text_codec.h"
 
 namespace sv {
 
@@ -225,20 +227,15 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
                     ". Кадр не загружен.";
         return out;
     }
-    const bool first = o.FirstLoadedFrame == 0;
-    if (!first && !frameFitsObject(frame, o)) {
-        out.error = "Файл " + name + " не может быть загружен: кадр " + std::to_string(frame.width) + " x " +
-                    std::to_string(frame.height) + ", " + std::to_string(frame.objectBitsPerPixel) +
-                    " бит на пиксель, а кадры объекта " + std::to_string(o.ObjectWidth) + " x " +
-                    std::to_string(o.ObjectHeight) + ", " + std::to_string(o.ObjectBitsPerPixel) + " бит на пиксель.";
-        return out;
-    }
-    // Every reader of the object's frames reads all its slots by one format: a frame of another
-    // kind beside frames already held would be read through theirs.
-    if (const auto held = frameKindConflict(frame, o, s)) {
-        out.frameKind = frameKindOf(frame);
-        out.objectKind = *held;
-        out.error = frameKindRefusal(name, out.frameKind, out.objectKind);
+    // The one question every route asks: a file another slot holds, or one of another size, depth
+    // or kind than the object's other frames, is refused in its words.
+    const SlotVerdict verdict = slotVerdict(o, object, s, path, frame);
+    if (!verdict.takes()) {
+        if (verdict.reason == SlotVerdict::Reason::Kind) {
+            out.frameKind = frameKindOf(frame);
+            out.objectKind = frameKindOf(o.frames);
+        }
+        out.error = verdict.words;
         return out;
     }
     const std::size_t i = static_cast<std::size_t>(s - 1);
@@ -253,12 +250,17 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
         return out;
     }
     const bool subtract = act == Reload::Subtract;
-
-    if (first) {
+    // The object's first frame, or one in the place of its only frame: the object takes on the
+    // file's size, depth and kind, as from a first frame.
+    const bool first = o.FirstLoadedFrame == 0;
+    if (verdict.takesOn && !subtract) {
         // The object's size, depth and first-frame names are fixed only now, by a frame that is read.
         ImageObject trial;
-        trial.ObjectMinBrightness = o.ObjectMinBrightness;
-        trial.ObjectMaxBrightness = o.ObjectMaxBrightness;
+        // The brightness range is the frames' own: the frame replaced leaves none of its range.
+        if (first) {
+            trial.ObjectMinBrightness = o.ObjectMinBrightness;
+            trial.ObjectMaxBrightness = o.ObjectMaxBrightness;
+        }
         trial.frames.reset(frame.width, frame.height, frame.format);
         trial.ObjectWidth = frame.width;
         trial.ObjectHeight = frame.height;
@@ -276,6 +278,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
         o.ObjectMaxBrightness = trial.ObjectMaxBrightness;
         out.firstFrame = true;
         o.FirstLoadedFrame = s;
+        o.ObjectFramePaths[i] = {};
         const auto folder = path.parent_path();
         const auto u8 = folder.u8string();
         o.FirstFrameFolder = std::string(u8.begin(), u8.end());
@@ -306,7 +309,7 @@ FrameLoadOutcome loadFrameIntoActiveSlot(Session& session, int object, const std
         o.ObjectFramePaths[i][1] = fullPath;
         o.FrameLoaded[i] = false;  // the next load into the slot replaces the frame
     } else {
-        out.fileLabel = name;
+        out.fileLabel = wholeTextToUtf8(name);
         out.backgroundLabel.clear();
         o.ObjectFramePaths[i][0] = fullPath;
         o.ObjectFramePaths[i][1].clear();

@@ -3,8 +3,8 @@
 #include <array>
 #include <filesystem>
 #include <optional>
-#include <system_error>
 
+#include "engine/app/slot_verdict.h"
 #include "engine/frames/set_frame_names.h"
 #include "engine/frames/sibling_search.h"
 #include "engine/frames/synthesis_origin.h"
@@ -12,25 +12,6 @@
 namespace sv {
 
 namespace {
-
-bool sameFile(const std::filesystem::path& file, const std::string& held)
-{
-    if (held.empty()) return false;
-    const std::filesystem::path other = std::filesystem::u8path(held);
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(file, other, ec);
-    if (!ec) return same;
-    return file.lexically_normal() == other.lexically_normal();
-}
-
-// A file one of the object's slots holds, as its frame or its background: a file is one frame of
-// a set, so it is offered for no other slot, nor again for its own.
-bool objectHolds(const ImageObject& o, const std::filesystem::path& file)
-{
-    for (const auto& paths : o.ObjectFramePaths)
-        if (sameFile(file, paths[0]) || sameFile(file, paths[1])) return true;
-    return false;
-}
 
 // Whether the frame synth wrote, `file`, offered for `o`'s active slot, is what synth makes from
 // the object's own frames: each other plain slot's frame as loaded, or, for a slot not loaded yet,
@@ -62,14 +43,19 @@ bool isObjectsSynthesis(const ImageObject& o, const std::filesystem::path& file,
 
 }  // namespace
 
-std::string offeredSibling(const ImageObject& o, const std::vector<std::string>& listEntries)
+std::string offeredSibling(const ImageObject& o, const std::vector<std::string>& listEntries, int number)
 {
     const int slot = o.ObjectActiveFrame;
     if (o.FirstFrameFileName.empty() || o.FirstLoadedFrame < 1 || slot < 1 || slot > 4) return {};
     const std::filesystem::path folder = std::filesystem::u8path(o.FirstFrameFolder);
     std::vector<SiblingEntry> table{{o.FirstFrameFileName, siblingBaseName(o.FirstFrameFileName)}};
     for (auto& c : collectSiblingCandidates(folder, listEntries, o.FirstFrameFileName, o.ObjectWidth, o.ObjectHeight))
-        if (!objectHolds(o, folder / std::filesystem::u8path(c.fileName))) table.push_back(std::move(c));
+        // Only a file the slot takes, as the load judges it: the file beside one it would refuse
+        // (another kind, another depth, another slot's) is then the one offered.
+        // A file the slot holds itself is not offered again either.
+        if (const auto file = folder / std::filesystem::u8path(c.fileName);
+            !slotHoldingFile(o, number, 0, file, false) && slotVerdictForFile(o, number, slot, file).takes())
+            table.push_back(std::move(c));
     const std::array<std::string, 4> offers = decideSiblings(table, o.FirstLoadedFrame);
     const std::string& offered = offers[static_cast<std::size_t>(slot - 1)];
     if (!offered.empty() && isSynthesisedName(offered) && !isObjectsSynthesis(o, folder / std::filesystem::u8path(offered), offers)) return {};

@@ -241,11 +241,11 @@ std::optional<FrameKind> frameKindConflict(const ParsedFrame& frame, const Image
     return held;
 }
 
-std::string frameKindRefusal(const std::string& name, FrameKind frame, FrameKind object)
+std::string frameKindRefusal(const std::string& name, FrameKind frame, FrameKind object, const std::string& beside)
 {
     return "Файл " + name + " не может быть загружен: формат кадра - " + frameKindText(frame) +
-           ", а формат кадров объекта - " + frameKindText(object) +
-           ". Кадры объекта читаются в одном формате: сохраните кадр в формате остальных.";
+           ", а формат кадров объекта - " + frameKindText(object) + ". Кадры объекта читаются в одном формате: " +
+           (beside.empty() ? "сохраните кадр в формате остальных." : "загрузите лежащий рядом файл " + beside + " в формате остальных.");
 }
 
 Result<void> readFramePixels(const ByteReader& f, const ParsedFrame& p, const std::string& name, ImageObject& o,

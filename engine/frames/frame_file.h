@@ -83,8 +83,10 @@ std::string frameKindText(FrameKind kind);
 // The kind of the frames the object holds in its other slots, where a frame of another kind would
 // go into `slot` beside them (a reload of the only slot that holds a frame is no conflict).
 std::optional<FrameKind> frameKindConflict(const ParsedFrame& frame, const ImageObject& object, int slot);
-// Why such a frame is not loaded, naming the file and both kinds.
-std::string frameKindRefusal(const std::string& fileName, FrameKind frame, FrameKind object);
+// Why such a frame is not loaded, naming the file and both kinds; `beside`, where given, is the
+// file of the same name in the object's kind that lies beside it.
+std::string frameKindRefusal(const std::string& fileName, FrameKind frame, FrameKind object,
+                             const std::string& beside = {});
 
 // What the open dialog shows for a file.
 struct FrameExamination {

@@ -18,6 +18,7 @@ inline sv::ImageObject& putFrames(sv::ImageObject& o, int frames,
     o.ObjectHeight = H;
     o.frames.reset(W, H, sv::FrameFormat::BM);
     o.frames.bitsPerPixel = 24;
+    o.ObjectBitsPerPixel = 24;  // as a load of 24-bit frames sets it
     for (int k = 1; k <= frames; ++k) {
         auto& p = o.frames.slot8(k);
         for (int y = 1; y <= H; ++y)

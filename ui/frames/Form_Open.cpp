@@ -11,6 +11,10 @@
 #include <cmath>
 
 #include "engine/app/frame_offer.h"
+#include "engine/app/slot_verdict.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/text_file.h"
+#include "engine/frames/folder_listing.h"
 #include "engine/frames/frame_text.h"
 #include "engine/frames/sibling_search.h"
 #include "ui/core/double_click.h"
@@ -58,6 +62,10 @@ QPixmap stripPixmap(const sv::PaletteStrip& s, QSize size)
 
 constexpr int kDialogWidth = 698;   // 10465 twips
 constexpr int kDialogHeight = 424;  // 6360 twips
+// The note's band: below the palette (304 + 83) and a gap, across the dialog.
+constexpr int kNoteTop = 304 + 83 + 4;
+constexpr int kNoteLeft = 6;
+constexpr int kNoteGap = 6;
 
 }  // namespace
 
@@ -165,20 +173,14 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     Picture1->setToolTip(QStringLiteral("Палитра"));
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label4 = make(new QLabel(this), "Label4");
-    Label4->setGeometry(80, 312, 240, 70);
     QFont b4 = Label4->font();
     b4.setBold(true);
     Label4->setFont(b4);
     Label4->setWordWrap(true);
-    // The note lies over the palette's swatches: on a plain ground of its own it stays readable.
-    Label4->setAutoFillBackground(true);
-    {
-        QPalette ground = Label4->palette();
-        ground.setColor(QPalette::Window, QColor(255, 255, 255));
-        ground.setColor(QPalette::WindowText, QColor(0, 0, 0));
-        Label4->setPalette(ground);
-    }
-    Label4->raise();
+    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The note has a band of its own below the palette and the description (see placeNote): it
+    // covers no swatch and no line of it is cut.
+    Label4->hide();
 
     const QFileInfoList roots = QDir::drives();
     for (const QFileInfo& r : roots) Drive1->addItem(QDir::toNativeSeparators(r.absoluteFilePath()));
@@ -263,9 +265,15 @@ void Form_Open::Form_Load()
     else start = file_dialog::existingFolder(session_, qs(session_.ImageFolder));
     setFolder(start, false);
     if (hasFrame) {
-        const auto found = File1->findItems(qs(memory_->LastOpenFileName), Qt::MatchExactly);
-        // Open is ready for the file of the last Open, shown as chosen; when that file is gone
-        // nothing is chosen, and Open waits for a choice.
+        auto found = File1->findItems(qs(memory_->LastOpenFileName), Qt::MatchExactly);
+        // Open is ready for the file of the last Open, shown as chosen, only where the slot would
+        // take it: not a file another slot holds (the last Open's is one, as a rule), nor one
+        // the object would refuse. Otherwise, or when that file is gone, nothing is chosen and
+        // Open waits for a choice.
+        if (!found.isEmpty() && !sv::slotVerdictForFile(object(), object_, object().ObjectActiveFrame,
+                                                         sv::diskPath(ss(QDir(folder_).filePath(found.front()->text()))))
+                                     .takes())
+            found.clear();
         if (!found.isEmpty()) {
             const QSignalBlocker block(File1);
             File1->setCurrentItem(found.front());
@@ -331,12 +339,18 @@ void Form_Open::runSiblingSearch()
     const sv::ImageObject& o = object();
     if (o.FirstFrameFileName.empty() || o.FirstLoadedFrame < 1) return;
     const QString folder = qs(o.FirstFrameFolder);
-    const QStringList entries =
-        QDir(folder).entryList({patternOf(ComboPattern->currentIndex())}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // The names as the folder holds them: a name in the Windows code page is read as the sibling
+    // search reads it.
+    std::vector<sv::ListedFile> listed =
+        sv::listFolderFiles(std::filesystem::u8path(ss(folder)), ss(patternOf(ComboPattern->currentIndex())));
+    std::sort(listed.begin(), listed.end(), [](const sv::ListedFile& a, const sv::ListedFile& b) {
+        return QString::compare(qs(a.shown), qs(b.shown), Qt::CaseInsensitive) < 0;
+    });
     std::vector<std::string> names;
-    for (const QString& e : entries) names.push_back(ss(e));
-    const std::string name = sv::offeredSibling(o, names);
-    if (name.empty()) return;
+    for (const sv::ListedFile& e : listed) names.push_back(sv::pathText(e.path.filename()));
+    const std::string offered = sv::offeredSibling(o, names, object_);
+    if (offered.empty()) return;
+    const std::string name = sv::wholeTextToUtf8(offered);
     const int slot = o.ObjectActiveFrame;
     if (!askYesNo(QStringLiteral("Загрузить файл объекта № %1?").arg(object_), qs(sv::siblingQuestion(slot, name)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))))
         return;
@@ -414,7 +428,13 @@ void Form_Open::refreshDirs()
 
 QStringList Form_Open::fileEntries() const
 {
-    return QDir(folder_).entryList({patternOf(ComboPattern->currentIndex())}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // Read by the engine, not by Qt's directory listing: that drops every name that is not UTF-8,
+    // and a frame named in the Windows code page would never be listed.
+    QStringList names;
+    for (const sv::ListedFile& f : sv::listFolderFiles(std::filesystem::u8path(ss(folder_)), ss(patternOf(ComboPattern->currentIndex()))))
+        names << qs(f.shown);
+    names.sort(Qt::CaseInsensitive);
+    return names;
 }
 
 void Form_Open::refreshFiles()
@@ -525,25 +545,25 @@ void Form_Open::Command1_Click()
     framePath_ = folder + name;
     Text4->setText(name);
     clearPreview();
-    showExamination(name);
+    showExamination();
     Command1->setEnabled(true);
     if (!framePath_.isEmpty()) session_.IsOpenCancelled = false;
 }
 
-void Form_Open::showExamination(const QString& name)
+void Form_Open::showExamination()
 {
     exam_ = sv::FrameExamination{};
-    auto bytes = sv::readFileBytes(std::filesystem::u8path(ss(framePath_)));
+    const std::filesystem::path file = sv::diskPath(ss(framePath_));
+    auto bytes = sv::readFileBytes(file);
     if (!bytes) {
         Command2->setEnabled(false);
         Text7->setPlainText(qs(bytes.error()));
         showMessage(QMessageBox::Warning, QStringLiteral("Ошибка"), qs(bytes.error()));
         return;
     }
-    const bool hasFrame = object().FirstLoadedFrame != 0;
-    // The file is for the slot the load command fills, which may hold the object's only frame.
-    exam_ = sv::examineFrame(sv::ByteReader(*bytes), ss(name), hasFrame ? &object() : nullptr,
-                             Check1->isChecked(), session_.DecimalSeparator, object().ObjectActiveFrame);
+    // The file is for the slot the load command fills, judged as the load will judge it.
+    exam_ = sv::examineForSlot(sv::ByteReader(*bytes), file, object(), object_,
+                               object().ObjectActiveFrame, Check1->isChecked(), session_.DecimalSeparator);
     const sv::FrameExamination& e = exam_;
     if (e.clearSilently) {
         Text4->clear();
@@ -560,11 +580,8 @@ void Form_Open::showExamination(const QString& name)
     Label1->setPalette(pal);
     if (!e.note.empty()) {
         Label4->setText(crlfToLf(e.note).trimmed());
-        // Only the lines of the note cover the swatches.
-        if (const int lines = Label4->heightForWidth(Label4->width()); lines > 0)
-            Label4->resize(Label4->width(), std::min(70, lines));
+        placeNote();
         Label4->show();
-        Label4->raise();
     }
     if (e.strip) {
         Picture1->setPixmap(stripPixmap(*e.strip, QSize(320, 80)));
@@ -661,11 +678,25 @@ void Form_Open::resizeEvent(QResizeEvent* e)
     Form_Resize();
 }
 
+void Form_Open::placeNote()
+{
+    // The band below the palette and the description is as tall as the note's lines across the
+    // dialog's width; the dialog grows to hold it (and keeps the room for the next note).
+    const int lines = std::max(Label4->heightForWidth(std::max(1, width() - 2 * kNoteLeft)), Label4->sizeHint().height());
+    const int needed = lines + kNoteGap;
+    if (needed > noteBand_) {
+        const int grow = needed - noteBand_;
+        noteBand_ = needed;
+        resize(width(), height() + grow);
+    }
+    Form_Resize();
+}
+
 void Form_Open::Form_Resize()
 {
-    const int hExtra = std::max(0, height() - kDialogHeight);
+    const int hExtra = std::max(0, height() - kDialogHeight - noteBand_);
     Picture1->move(Picture1->x(), hExtra + 304);
-    Label4->move(Label4->x(), hExtra + 312);
+    Label4->setGeometry(kNoteLeft, hExtra + kNoteTop, std::max(1, width() - 2 * kNoteLeft), std::max(1, noteBand_ - kNoteGap));
     Text7->move(Text7->x(), hExtra + 304);
     Drive1->move(Drive1->x(), hExtra + 280);
     ComboPattern->move(ComboPattern->x(), hExtra + 280);

@@ -114,9 +114,10 @@ private:
     void dropChoice();
     void refreshDirs();
     void clearPreview();
-    void showExamination(const QString& name);
+    void showExamination();
     void placeDial();
     void placePreview(int w, int h, QWidget* box);
+    void placeNote();
     void runSiblingSearch();
     QStringList fileEntries() const;
     QString selectedName() const;
@@ -139,5 +140,6 @@ private:
     bool opened_ = false;
     int dialogWidthPixels_ = 698;
     int previewAreaLeft_ = 489;
+    int noteBand_ = 0;  // height kept for the note below the palette, 0 until a note is shown
     sv::FrameExamination exam_;
 };

@@ -33,12 +33,13 @@ struct FrameOfferTest : ::testing::Test {
         for (const auto& n : names) writeBytes((folder / n).string(), makeBmp24(6, 4));
         writeBytes((elsewhere / "z_45.bmp").string(), makeBmp24(6, 4));
     }
-    // An object whose first frame is a_0.bmp in slot 1, with slot 2 active.
+    // An object whose first frame is a_0.bmp (6 x 4, 24 bits a pixel) in slot 1, with slot 2 active.
     ImageObject object() const
     {
         ImageObject o;
         o.ObjectWidth = 6;
         o.ObjectHeight = 4;
+        o.ObjectBitsPerPixel = 24;
         o.FirstLoadedFrame = 1;
         o.FirstFrameFolder = folder.string();
         o.FirstFrameFileName = "a_0.bmp";
@@ -67,11 +68,13 @@ TEST_F(FrameOfferTest, TheSlotsOwnFilesAreLeftOutAndTheLastOtherNameWins)
         ImageObject o = object();
         o.ObjectFramePaths[1][0] = c.frame;
         o.ObjectFramePaths[1][1] = c.background;
+        o.CurrentFrameLoaded[1] = !c.frame.empty();
         EXPECT_EQ(offeredSibling(o, names), c.offered);
         // Held by another slot instead, the file is that slot's frame and offered for none other.
         ImageObject other = object();
         other.ObjectFramePaths[3][0] = c.frame;
         other.ObjectFramePaths[3][1] = c.background;
+        other.CurrentFrameLoaded[3] = !c.frame.empty();
         EXPECT_EQ(offeredSibling(other, names), c.offered);
     }
 }

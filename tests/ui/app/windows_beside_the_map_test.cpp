@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -134,6 +136,17 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, {}, at(r->Picture11, pixel(r, to.x(), to.y())));
         QApplication::processEvents();
     }
+    // A file of another name beside `file` (relative to the samples' folder) with its frame: a
+    // frame the object does not hold in any slot, as the slots' own files cannot be loaded into
+    // another slot of it.
+    QString anotherCopyOf(const QString& file)
+    {
+        const QFileInfo from(QDir(dir.path()).filePath(file));
+        const QString to = from.completeBaseName() + QStringLiteral("_another.") + from.suffix();
+        const QString target = from.dir().filePath(to);
+        EXPECT_TRUE(QFile::exists(target) || QFile::copy(from.filePath(), target)) << target.toStdString();
+        return QFileInfo(file).path() + QLatin1Char('/') + to;
+    }
     // Another frame of the object loaded into its 0° slot with the command bar's button.
     void loadInto0(int n, const QString& file)
     {
@@ -209,7 +222,7 @@ TEST_F(WindowsBesideTheMap, TheSectionChartFollowsEveryToolDrawingShapeAndFrame)
          }, "10 ; 8  —  44 ; 28"},
         {"another frame loaded into the 0° slot", [&] {
              if (FormSelection* q = shapeQuestion()) q->close();
-             loadInto0(3, QStringLiteral("plane-st6/plane_45_pol.f1"));
+             loadInto0(3, anotherCopyOf(QStringLiteral("plane-st6/plane_45_pol.f1")));
          }, "10 ; 8  —  44 ; 28"},
         {"a press with the point tool", [&] {
              click(r->Option1);
@@ -259,16 +272,16 @@ TEST_F(WindowsBesideTheMap, AFrameLoadGoesBeforeTheWalkThatFollowsTheSelection)
         const char* when;
         QToolButton* tool;  // the tool whose choice starts the walk
         bool inDialog;      // chosen while the dialog is open, after the click
-        const char* frame;
-    } cases[] = {{"the walk runs at the click", r->Option4, false, "plane-st6/plane_45_pol.f1"},
-                 {"the walk starts while the dialog is open", r->Option3, true, "plane-st6/plane_0_pol.f1"}};
+        QString frame;
+    } cases[] = {{"the walk runs at the click", r->Option4, false, anotherCopyOf(QStringLiteral("plane-st6/plane_45_pol.f1"))},
+                 {"the walk starts while the dialog is open", r->Option3, true, QStringLiteral("plane-st6/plane_0_pol.f1")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
         const std::uint64_t tableBefore = o.TableStamp;
         warnings.clear();
         {
             svtest::WorkerGate gate{QStringLiteral("анализ выделенной области")};
-            const QString path = QDir(dir.path()).filePath(QString::fromUtf8(c.frame));
+            const QString path = QDir(dir.path()).filePath(c.frame);
             bool walkHeld = false;
             auto& load = FrameLoadCommand::of(*w);
             const auto choose = load.chooseFile;
@@ -296,7 +309,7 @@ TEST_F(WindowsBesideTheMap, AFrameLoadGoesBeforeTheWalkThatFollowsTheSelection)
         settle();
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(QString::fromStdString(o.ObjectFramePaths[0][0]).endsWith(QString::fromUtf8(c.frame).section(QLatin1Char('/'), 1)))
+        EXPECT_TRUE(QString::fromStdString(o.ObjectFramePaths[0][0]).endsWith(c.frame.section(QLatin1Char('/'), 1)))
             << o.ObjectFramePaths[0][0];
         EXPECT_NE(o.TableStamp, tableBefore) << "the object was not computed again";
         EXPECT_TRUE(showsTheChartInForce(f, o));
@@ -317,7 +330,7 @@ TEST_F(WindowsBesideTheMap, AProfileIsDrawnAgainFromTheNewTable)
     FormAnaliz* f = formAnaliz(*w, false);
     ASSERT_TRUE(f && f->isVisible());
     const QImage before = f->Picture1->surface().copy();
-    loadInto0(3, QStringLiteral("plane-st6/plane_90_pol.f1"));
+    loadInto0(3, anotherCopyOf(QStringLiteral("plane-st6/plane_90_pol.f1")));
     const QImage followed = f->Picture1->surface().copy();
     EXPECT_NE(followed, before) << "the graph still shows the table before";
     // The pointer away and back over the same pixel draws what the graph already shows.
@@ -390,7 +403,7 @@ TEST_F(GradationBesideTheMap, TheWindowFollowsARectangleAndAFrameAndKeepsItsRegi
     } routes[] = {
         {"a rectangle drawn", [&] { drag(r, {27, 8}, {42, 84}); }, "выделение 27 ; 8  —  42 ; 84", true, true},
         {"another frame loaded into the 0° slot",
-         [&] { loadInto0(2, QStringLiteral("cylinder-bmp24/vcylinder_45_pol.bmp")); }, "выделение 27 ; 8  —  42 ; 84", true,
+         [&] { loadInto0(2, anotherCopyOf(QStringLiteral("cylinder-bmp24/vcylinder_45_pol.bmp"))); }, "выделение 27 ; 8  —  42 ; 84", true,
          false},
         {"«Выбрать точку»", [&] { click(r->Option1); }, "выделение 27 ; 8  —  42 ; 84", false, true},
     };

@@ -101,19 +101,17 @@ TEST_F(MixedFormats, ChosenByHandTheDialogSaysWhyAndTheLoadRefuses)
     EXPECT_EQ(starts, 0);
 }
 
-// Through the offer: the dialog shows every file and offers the grey Targa beside the bitmaps'
-// first frame; accepted, it is refused in words and the slot stays empty.
-TEST_F(MixedFormats, TheOfferAcceptedIsRefusedInWords)
+// Through the offer: the grey Targa beside the bitmaps' first frame is a file the slot refuses, so
+// it is not offered at all; the dialog stays for a choice and the slot stays empty.
+TEST_F(MixedFormats, AFileOfAnotherKindIsNotOffered)
 {
     QFile::remove(bmp[2]);  // only the Targa is left for 90°
     open(bmp[0]);
     open(bmp[1]);
     ASSERT_TRUE(warnings.isEmpty());
     loadThroughDialog(3, [](Form_Open&) {});
-    ASSERT_EQ(offers.size(), 1);
-    EXPECT_TRUE(offers[0].contains(QStringLiteral("g_90.tga"))) << offers[0].toStdString();
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].contains(QStringLiteral("Файл g_90.tga ") + QString::fromUtf8(kRefusal))) << warnings[0].toStdString();
+    EXPECT_TRUE(offers.isEmpty()) << offers.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.isEmpty());
     EXPECT_FALSE(o().frames.hasSlot(3));
     EXPECT_FALSE(o().CurrentFrameLoaded[2]);
 }

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "engine/frames/folder_listing.h"
 #include "engine/maps/frame_raster.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
@@ -135,7 +136,8 @@ sv::FrameLoadOutcome FrameLoadCommand::loadChosenFile(const QString& path)
 sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const QString& path, int projectWidth, int projectHeight,
                                                 std::optional<sv::Reload> told)
 {
-    return loadInto(n, std::filesystem::u8path(path.toStdString()), projectWidth, projectHeight, told);
+    // The path as the dialog shows it: a name in the Windows code page is found by its bytes.
+    return loadInto(n, sv::diskPath(path.toStdString()), projectWidth, projectHeight, told);
 }
 
 sv::FrameLoadOutcome FrameLoadCommand::loadInto(int n, const std::filesystem::path& file, int projectWidth, int projectHeight,
