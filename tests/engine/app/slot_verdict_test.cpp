@@ -175,8 +175,9 @@ TEST_F(SlotVerdictTest, ASlotReloadedWithItsOwnFileTakesItUnlessItWouldSubtractI
         EXPECT_EQ(v.takes(), c.takes) << v.words;
         const FrameLoadOutcome out = load(2, c.own);
         EXPECT_EQ(out.loaded, c.takes) << out.error;
-        if (!c.takes)
+        if (!c.takes) {
             EXPECT_EQ(out.error, "Файл c_45.bmp уже загружен как кадр для 45° объекта № 1: один файл - один кадр объекта.");
+        }
         EXPECT_EQ(fs::path(o().ObjectFramePaths[1][0]).filename(), c.own.filename());
         EXPECT_TRUE(o().ObjectFramePaths[1][1].empty());
     }
