@@ -313,7 +313,7 @@ std::string setOfWhichZero(const std::vector<SiblingEntry>& entries, std::size_t
 
 }  // namespace
 
-SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const SynthesisCheck& isSynthesis)
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const SynthesisCheck& isSynthesis, const std::array<std::string, 4>& given)
 {
     SetFrames found;
     if (entries.empty()) return found;
@@ -399,9 +399,14 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const Synthesi
     found.take = takeOf(frame0);
     if (isSynthesisedName(frame0) && !takes.empty()) {
         for (const auto& [take, files] : takes) {
-            if (files[1].size() != 1 || files[2].size() != 1 || files[3].size() != 1) continue;
-            if (isSynthesis && isSynthesis(frame0, 0, {std::string(), files[1].front(), files[2].front(), files[3].front()}))
-                found.zeroSynthesisOf.push_back(take);
+            // The set reads a frame given for a slot, not the take's.
+            std::array<std::string, 4> sources;
+            bool one = true;
+            for (std::size_t cls = 1; cls <= 3; ++cls) {
+                sources[cls] = !given[cls].empty() ? given[cls] : files[cls].size() == 1 ? files[cls].front() : std::string();
+                one = one && !sources[cls].empty();
+            }
+            if (one && isSynthesis && isSynthesis(frame0, 0, sources)) found.zeroSynthesisOf.push_back(take);
         }
         std::sort(found.zeroSynthesisOf.begin(), found.zeroSynthesisOf.end());
         found.take = found.zeroSynthesisOf.size() == 1 ? std::optional(found.zeroSynthesisOf.front()) : std::nullopt;
@@ -428,11 +433,13 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const Synthesi
         }
     }
     if (found.readings.empty()) return found;
-    // The take's own frames, before any synthesised one is taken: what synth made a frame from.
+    // The frames the set reads, before any synthesised one is taken: the take's own, or one given
+    // in its place. A synthesised frame is the set's only where synth makes it from these.
     std::array<std::string, 4> own;
     if (takeOf(frame0) == found.take) own[0] = frame0;
     for (std::size_t cls = 1; cls <= 3; ++cls)
-        if (found.slots[cls].matching.size() == 1) own[cls] = found.slots[cls].matching.front();
+        if (!given[cls].empty()) own[cls] = given[cls];
+        else if (found.slots[cls].matching.size() == 1) own[cls] = found.slots[cls].matching.front();
     for (std::size_t cls = 1; cls <= 3; ++cls) {
         SetFrameFinding& f = found.slots[cls];
         // A frame synth wrote is the take's only where it is what synth makes from the take's own
@@ -444,6 +451,7 @@ SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const Synthesi
             bool comparable = true;
             for (std::size_t k = 0; k < 4; ++k) comparable = comparable && (k == cls || !sources[k].empty());
             if (comparable) f.takeFrames = sources;
+            for (std::size_t k = 1; k <= 3; ++k) f.givenCompared = f.givenCompared || (k != cls && !given[k].empty());
             for (const std::string& file : ofSynthesis[cls]) {
                 if (!comparable) f.synthesisedUnchecked.push_back(file);
                 else if (isSynthesis && isSynthesis(file, static_cast<int>(cls), sources)) f.matching.push_back(file);

@@ -80,8 +80,10 @@ struct SetFrameFinding {
     std::vector<std::string> synthesisedNotOwn;
     std::vector<std::string> synthesisedUnchecked;
     // The take's own files of the other plain frames (by angle class, this one's empty) that the
-    // synthesised file was compared with, where it was: what a refusal names.
+    // synthesised file was compared with, where it was: what a refusal names. `givenCompared`:
+    // whether a frame the caller gave is among them.
     std::array<std::string, 4> takeFrames;
+    bool givenCompared = false;
     // Of its take, named as the frame after a hyphen ("s-45" for 45°) where the folder reads that
     // "-" as the angle's sign: the files a refusal names as not taken for that reason.
     std::vector<std::string> readAsSign;
@@ -153,7 +155,10 @@ using SynthesisCheck = std::function<bool(const std::string& synthesised, int an
 // take from whose own frames synth makes it. A frame `synth` wrote is taken for a frame the take
 // lacks only where `isSynthesis` finds it made from the take's own three frames; otherwise it is
 // said in `synthesisedNotOwn` (or `synthesisedUnchecked`). Without a check none is taken. Files
-// of other takes are never taken; they are said in `otherTake`.
-SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const SynthesisCheck& isSynthesis = {});
+// of other takes are never taken; they are said in `otherTake`. `given` names, by angle class, the
+// frames the caller's set reads in place of the folder's (a frame named otherwise): a synthesised
+// frame is compared with those, as the set would be computed from them.
+SetFrames findSetFrames(const std::vector<SiblingEntry>& entries, const SynthesisCheck& isSynthesis = {},
+                        const std::array<std::string, 4>& given = {});
 
 }  // namespace sv

@@ -31,6 +31,48 @@ std::vector<fs::path> existingFiles(const std::string& text, const fs::path& fol
     return files;
 }
 
+// A name in small letters, Latin and Cyrillic, for a comparison that ignores letter case as
+// Windows does where the paths were written.
+std::u32string folded(const std::string& utf8)
+{
+    std::u32string text = decodeUtf8Lenient(utf8);
+    for (char32_t& c : text) {
+        if (c >= U'A' && c <= U'Z') c += 0x20;
+        else if (c >= 0x0410 && c <= 0x042F) c += 0x20;
+        else if (c >= 0x0400 && c <= 0x040F) c += 0x50;
+    }
+    return text;
+}
+
+// The files a path of the project names under `folder` ignoring letter case, each of its folders
+// and its name matched among the entries there (read as text, or as the Windows code page where a
+// name is not UTF-8), in the order of the entries' names.
+std::vector<fs::path> filesIgnoringCase(const std::string& text, const fs::path& folder)
+{
+    std::vector<fs::path> level{folder.empty() ? fs::path(".") : folder};
+    std::string rest = text;
+    while (!rest.empty() && !level.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::u32string part = folded(rest.substr(0, slash));
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+        std::vector<fs::path> next;
+        for (const fs::path& at : level) {
+            std::error_code ec;
+            std::vector<fs::path> found;
+            for (const auto& e : fs::directory_iterator(at, ec)) {
+                std::error_code typeError;
+                if (rest.empty() ? !e.is_regular_file(typeError) : !e.is_directory(typeError)) continue;
+                if (folded(wholeTextToUtf8(e.path().filename().string())) == part) found.push_back(e.path());
+            }
+            std::sort(found.begin(), found.end());
+            next.insert(next.end(), found.begin(), found.end());
+        }
+        level = std::move(next);
+    }
+    if (!rest.empty()) return {};
+    return level;
+}
+
 // The written path's folders and name below its drive or root, as far up as they can stand for
 // folders of this system: a ".." or a drive ends them.
 std::vector<std::string> tailParts(const std::string& path)
@@ -118,13 +160,19 @@ ProjectFrameLookup lookUp(const std::string& written, const fs::path& projectFol
             if (std::none_of(candidates.begin(), candidates.end(), [&](const fs::path& c) { return sameFile(c, f); }))
                 candidates.push_back(f);
     };
+    // A path written on Windows names its files in any letter case: a file matching an end only
+    // so comes after every file matching it exactly, before any shorter end.
     const std::vector<std::string> parts = tailParts(native);
     const std::vector<fs::path> folders = foldersUpwards(projectFolder);
     for (std::size_t from = 0; from + 1 < parts.size(); ++from) {
         const std::string tail = joined(parts, from);
         for (const fs::path& folder : folders) add(existingFiles(tail, folder));
+        for (const fs::path& folder : folders) add(filesIgnoringCase(tail, folder));
     }
-    if (!parts.empty()) add(existingFiles(parts.back(), folders.front()));
+    if (!parts.empty()) {
+        add(existingFiles(parts.back(), folders.front()));
+        add(filesIgnoringCase(parts.back(), folders.front()));
+    }
     if (candidates.empty()) {
         // Not found: the path as written stays, for the messages that name it.
         out.path = fs::u8path(native);

@@ -58,15 +58,19 @@ Result<std::array<fs::path, 3>> plainFramePaths(const FrameSetOptions& options, 
     for (auto& c : collectSiblingCandidates(folder, names, first, width, height, names.size(), true)) table.push_back(c);
     // The folder's names alone say how they are read: a frame an option names takes its slot and
     // changes nothing else.
-    // A frame synth wrote (".f0") is told by its content: the take's only where it is what synth
-    // makes from the take's own frames.
+    // A frame synth wrote (".f0") is told by its content: the set's only where it is what synth
+    // makes from the frames the set reads, a frame an option names included.
+    std::array<std::string, 4> given;
+    for (std::size_t k = 0; k < paths.size(); ++k)
+        if (options.plain[k]) given[k + 1] = pathText(*options.plain[k]);
     const auto isSynthesis = [&](const std::string& file, int angleClass, const std::array<std::string, 4>& frames) {
-        std::array<fs::path, 4> paths;
-        for (std::size_t k = 0; k < paths.size(); ++k)
-            if (!frames[k].empty()) paths[k] = parent / frames[k];
-        return fileIsSynthesisOf(parent / file, angleClass + 1, paths);
+        std::array<fs::path, 4> sources;
+        for (std::size_t k = 0; k < sources.size(); ++k)
+            if (k >= 1 && options.plain[k - 1]) sources[k] = *options.plain[k - 1];
+            else if (!frames[k].empty()) sources[k] = parent / frames[k];
+        return fileIsSynthesisOf(parent / file, angleClass + 1, sources);
     };
-    SetFrames found = findSetFrames(table, isSynthesis);
+    SetFrames found = findSetFrames(table, isSynthesis, given);
     std::vector<std::string> naming;
     for (std::size_t k = 0; k < paths.size(); ++k)
         if (!options.plain[k]) naming.push_back(plainFrameOption(static_cast<int>(k) + 2) + " FILE");

@@ -194,9 +194,11 @@ std::string synthesisedNotOwnText(int slot, const fs::path& frame0, const SetFra
     std::vector<std::string> sources;
     for (std::size_t k = 0; k < 4; ++k)
         if (static_cast<int>(k) + 1 != slot) sources.push_back(found.takeFrames[k]);
-    const std::string advice = synthAdvice(slot, parent, found.takeFrames, inTake(shown.front(), take));
+    // Where an option names one of the frames compared, the take's own frame is not what is missing.
+    const std::string advice = found.givenCompared ? std::string() : synthAdvice(slot, parent, found.takeFrames, inTake(shown.front(), take));
+    const std::string whose = found.givenCompared ? std::string("the set's frames") : "take " + take + "'s own frames";
     return "no " + angle + " frame of " + pathText(frame0) + "'s set found: " + listed(files) + (one ? ", a frame" : ", frames") +
-           " synth wrote, " + (one ? "is" : "are") + " not what synth makes from take " + take + "'s own frames (" + listed(sources) +
+           " synth wrote, " + (one ? "is" : "are") + " not what synth makes from " + whose + " (" + listed(sources) +
            "): " + (one ? "it is" : "they are") + " the synthesised frame of another run or take" + naming +
            (advice.empty() ? std::string() : ", or write take " + take + "'s own with " + advice);
 }

@@ -120,8 +120,8 @@ TEST_F(FrameOfferTest, NoOfferWithoutAFirstFrameForTheCompensatorOrTheFirstFrame
 }
 
 // A frame synth wrote (".f0") is offered only where it is what synth makes from the object's own
-// frames: those loaded, and for a slot not loaded yet the take's file offered for it. An earlier
-// run's, beside a take shot again, is offered for nothing.
+// frames: those loaded (a retake among them), and for a slot not loaded yet the take's file offered
+// for it. An earlier run's, beside a take shot again, is offered for nothing.
 TEST(FrameOffer, ASynthesisedFrameIsOfferedOnlyWhereTheObjectsFramesMakeIt)
 {
     const sv::testing::TempFolder temp{"sv-frame-offer-synth"};
@@ -145,13 +145,20 @@ TEST(FrameOffer, ASynthesisedFrameIsOfferedOnlyWhereTheObjectsFramesMakeIt)
         Bytes f0;
         int loaded;  // the plain slots loaded from the take, 1..loaded
         const char* offered;
+        bool retake45 = false;  // the 45° slot loaded from a retake of another folder
     } cases[] = {
         {"the take's own, the 0° frame loaded", synthesised(1, 2, 3), 1, "p_135.f0"},
         {"the take's own, three frames loaded", synthesised(1, 2, 3), 3, "p_135.f0"},
         {"an earlier run's, the 0° frame loaded", synthesised(4, 5, 6), 1, ""},
         {"an earlier run's, three frames loaded", synthesised(4, 5, 6), 3, ""},
         {"one frame of the take's own in it", synthesised(1, 5, 3), 3, ""},
+        {"the take's own, a retake in the 45° slot", synthesised(1, 2, 3), 3, "", true},
+        {"made with the retake the 45° slot holds", synthesised(1, 5, 3), 3, "p_135.f0", true},
     };
+    const fs::path retake = temp / "r" / "retake45.f1";
+    fs::create_directories(retake.parent_path());
+    const Bytes retakeBytes = makeSt6(6, 4, {}, frame(5));
+    writeBytes(retake.string(), retakeBytes);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& [name, bytes] : files) writeBytes((take / name).string(), bytes);
@@ -162,7 +169,8 @@ TEST(FrameOffer, ASynthesisedFrameIsOfferedOnlyWhereTheObjectsFramesMakeIt)
         for (int slot = 1; slot <= c.loaded; ++slot) {
             o.ObjectActiveFrame = static_cast<std::int16_t>(slot);
             const std::string name = names[static_cast<std::size_t>(slot == 1 ? 0 : slot)];
-            ASSERT_TRUE(loadFrameIntoActiveSlot(s, s.CurrentObject, files.at(name), take / name, false, {}).loaded);
+            if (slot == 2 && c.retake45) ASSERT_TRUE(loadFrameIntoActiveSlot(s, s.CurrentObject, retakeBytes, retake, false, {}).loaded);
+            else ASSERT_TRUE(loadFrameIntoActiveSlot(s, s.CurrentObject, files.at(name), take / name, false, {}).loaded);
         }
         o.ObjectActiveFrame = 4;
         EXPECT_EQ(offeredSibling(o, names), c.offered);

@@ -218,6 +218,17 @@ struct Folder {
             if (f.name == name) return &f;
         return nullptr;
     }
+    // Whether `f` is a frame synth wrote and `c` names for another slot a frame it was not made
+    // from (another take's or another measurement): then it is not the set's.
+    bool synthesisedApart(const Command& c, const FrameFile& f) const
+    {
+        if (!f.name.ends_with(".f0")) return false;
+        for (std::size_t k = 0; k < 3; ++k)
+            if (const FrameFile* g = c.named[k].empty() ? nullptr : file(c.named[k]);
+                g && static_cast<int>(k) + 1 != f.id.angle && (g->id.set != f.id.set || g->id.variant != f.id.variant))
+                return true;
+        return false;
+    }
     // The levels a slot (0..3) of `command` must hold: the named file's, else those of any frame
     // of the 0° frame's set and that angle (a copy has the same); none where the folder holds none.
     std::vector<std::vector<int>> truths(const Command& c, int slot) const
@@ -229,7 +240,7 @@ struct Folder {
         }
         const Identity id0 = file(c.frame0)->id;
         for (const FrameFile& f : files)
-            if (f.id.set == id0.set && f.id.angle == slot && (slot > 0 || f.name == c.frame0)) out.push_back(f.levels);
+            if (f.id.set == id0.set && f.id.angle == slot && (slot > 0 || f.name == c.frame0) && !synthesisedApart(c, f)) out.push_back(f.levels);
         return out;
     }
     // The frame of the folder whose levels these are, for the report: its name, or empty.
@@ -506,6 +517,28 @@ inline Folder cameraTakes(std::uint64_t seed, Seeded& r)
                 break;
             }
         if (c.named != folder.commands.front().named) folder.commands.push_back(c);
+    }
+    // A retake of another frame of a take synth completed, named by an option (drawn apart, so that
+    // the other folders stay as they were): the ".f0" is the set's only where synth makes it from
+    // the frames the set reads, the retake among them.
+    Seeded retakes(seed ^ 0x2E7A4Eu);
+    for (const auto& [a, t] : synthesisedFor) {
+        if (!retakes.chance(40)) continue;
+        const int b = a == 0 ? 1 + retakes.below(3) : a % 3 + 1;  // an angle other than the synthesised one's, not 0°
+        const auto zero = std::find_if(folder.files.begin(), folder.files.end(), [&](const FrameFile& g) {
+            return g.id.angle == 0 && (a == 0 ? g.name.ends_with(".f0") : g.id.set == t);
+        });
+        if (zero == folder.files.end()) continue;
+        Command c{zero->name, {}, false};
+        FrameFile retake;
+        retake.id = {t, b, 1};
+        retake.kind = Kind::St6;
+        retake.name = "r/retake" + std::to_string(t + 1) + "_" + kAngles[b] + ".f1";
+        retake.levels = frameLevels(seed, retake.id, true);
+        c.named[static_cast<std::size_t>(b - 1)] = retake.name;
+        folder.files.push_back(retake);
+        folder.commands.push_back(c);
+        folder.category += ", a retake at " + std::string(kAngles[b]) + "° named";
     }
     return folder;
 }

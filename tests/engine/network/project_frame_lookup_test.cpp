@@ -92,6 +92,30 @@ TEST(ProjectFrameLookup, TheLongestEndOfTheWrittenPathWinsFromTheProjectsFolderU
          "D:/data/day2/x.bmp",
          "day2",
          {"other"}},
+        {"a path written in other letters' case (as on Windows): day2's frame, not the root's",
+         {{"day2/sphere_0_pol.bmp", "day2"}, {"sphere_0_pol.bmp", "day1"}},
+         "",
+         "C:\\DATA\\Day2\\sphere_0_pol.bmp",
+         "day2",
+         {"day1"}},
+        {"the same end exactly before it in other letters' case",
+         {{"day2/x.bmp", "other case"}, {"Day2/x.bmp", "exact"}},
+         "",
+         "C:\\data\\Day2\\x.bmp",
+         "exact",
+         {"other case"}},
+        {"Cyrillic in other letters' case, named in UTF-8 and in the Windows code page",
+         {{"день2/шар.bmp", "utf8"}, {"\xe4\xe5\xed\xfc" "2/\xf8\xe0\xf0.bmp", "cp1251"}, {"шар.bmp", "root"}},
+         "",
+         "C:\\ДАННЫЕ\\ДЕНЬ2\\ШАР.bmp",
+         "utf8",
+         {"cp1251", "root"}},
+        {"the bare name beside the project in other letters' case",
+         {{"X.BMP", "bare"}},
+         "",
+         "C:\\data\\day2\\x.bmp",
+         "bare",
+         {}},
         {"a '..' in the written path ends its parts",
          {{"day2/x.bmp", "day2"}, {"up/day2/x.bmp", "up"}},
          "",
@@ -177,6 +201,9 @@ TEST(ProjectFrameLookup, GeneratedLayoutsReadTheFileTheRuleNames)
         SCOPED_TRACE(layout);
         const sv::testing::TempFolder root("sv-frame-layouts");
         const bool codePage = pick(3) == 0;
+        // A third of the paths written in capitals, as a Windows user may type them: every file
+        // matches only ignoring letter case, and the rule is the same.
+        const bool capitals = pick(3) == 0;
         const std::string name = codePage ? "шар_0.bmp" : "sphere_0.bmp";
         const std::string nameOnDisk = codePage ? *sv::utf8ToCp1251(name) : name;
         // The written path: a drive and one to four folders.
@@ -184,7 +211,11 @@ TEST(ProjectFrameLookup, GeneratedLayoutsReadTheFileTheRuleNames)
         for (std::size_t k = 1 + pick(4); k > 0; --k) written.push_back(folderNames[pick(folderNames.size())]);
         written.push_back(name);
         std::string writtenText = "C:";
-        for (const std::string& part : written) writtenText += "\\" + part;
+        for (std::string part : written) {
+            if (capitals && part == name) part = codePage ? "ШАР_0.BMP" : "SPHERE_0.BMP";
+            else if (capitals) std::transform(part.begin(), part.end(), part.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; });
+            writtenText += "\\" + part;
+        }
         // The project's folder, zero to three levels under the root.
         std::vector<std::string> project;
         for (std::size_t k = pick(4); k > 0; --k) project.push_back(folderNames[pick(folderNames.size())]);

@@ -36,9 +36,12 @@ TEST(CliProjectMovedFrames, FramesComeFromTheFolderTheWrittenPathLeadsTo)
         const char* project;
         const char* day2;
         const char* other;
+        const char* written;  // the frames' folder as the project writes it
     } cases[] = {
-        {"a project at the data's root, another day's frames beside it", "root", "day2.txp", "root/day2", "root"},
-        {"a project in day1 moved with day2 beside it", "moved/day1", "p.txp", "moved/day2", "moved/day1"},
+        {"a project at the data's root, another day's frames beside it", "root", "day2.txp", "root/day2", "root", "C:\\data\\day2\\"},
+        {"a project in day1 moved with day2 beside it", "moved/day1", "p.txp", "moved/day2", "moved/day1", "C:\\data\\day2\\"},
+        // Windows ignores letters' case: the folder the path names in other letters is day2.
+        {"a project written on Windows in other letters' case", "upper", "day2.txp", "upper/day2", "upper", "C:\\DATA\\Day2\\"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -48,7 +51,7 @@ TEST(CliProjectMovedFrames, FramesComeFromTheFolderTheWrittenPathLeadsTo)
         }
         const QString folder = at(QLatin1String(c.folder));
         writeOneObjectProject(QDir(folder).filePath(QLatin1String(c.project)),
-                     [](int k) { return "C:\\data\\day2\\f" + std::to_string(k) + ".bmp"; });
+                     [&](int k) { return c.written + ("f" + std::to_string(k)) + ".bmp"; });
         QDir(folder).mkpath(QStringLiteral("o"));
         const sv::testing::ToolRun r =
             sv::testing::cli({QStringLiteral("project"), QLatin1String(c.project), QStringLiteral("--planes"), QStringLiteral("o")}, folder);

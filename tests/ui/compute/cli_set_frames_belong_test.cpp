@@ -185,6 +185,46 @@ TEST(CliSetFramesBelong, ASynthesisedFrameGoesWithTheTakeWhoseFramesMakeIt)
                   {"sphere_0_pol.f0, a 0° frame synth wrote, is not what synth makes from the own 45°, 90° and 135° frames of any take "
                    "beside it", "--f45 FILE, --f90 FILE and --f135 FILE"});
 }
+// A frame synth wrote is compared with the frames the set reads, an option's among them: a take
+// whose 45° (or 90°) frame an option names otherwise takes its ".f0" only where synth makes it from
+// that frame too; a copy of the take's own frame named by the option leaves it the set's.
+TEST(CliSetFramesBelong, ASynthesisedFrameIsComparedWithTheFramesOptionsName)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("k"));
+    const QString other = QDir(dir.path()).filePath(QStringLiteral("g"));
+    generate(folder, 31);
+    generate(other, 32);
+    const QStringList take1 = take(QStringLiteral(".f1"));
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(take1[3])));
+    // Retakes of the 45° and 90° frames (another scene's), and a copy of the take's own 45° frame.
+    ASSERT_TRUE(QFile::copy(QDir(other).filePath(take1[1]), QDir(folder).filePath(QStringLiteral("retake45.f1"))));
+    ASSERT_TRUE(QFile::copy(QDir(other).filePath(take1[2]), QDir(folder).filePath(QStringLiteral("retake90.f1"))));
+    ASSERT_TRUE(QFile::copy(QDir(folder).filePath(take1[1]), QDir(folder).filePath(QStringLiteral("copy45.f1"))));
+    const ToolRun made = cli(QStringList{QStringLiteral("synth"), QStringLiteral("4")} + take1.mid(0, 3) + QStringList{QStringLiteral("sphere_135_pol")}, folder);
+    ASSERT_EQ(made.code, 0) << made.err.toStdString();
+    const QString f0 = QStringLiteral("sphere_135_pol.f0");
+
+    expectSet(folder, take1.mid(0, 3) + QStringList{f0});
+    expectNotOwn(folder, {take1[0], QStringLiteral("--f45"), QStringLiteral("retake45.f1")}, f0,
+                 {"the set's frames (sphere_0_pol.f1, retake45.f1 and sphere_90_pol.f1)", "the synthesised frame of another run or take",
+                  "--f135 FILE"});
+    expectNotOwn(folder, {take1[0], QStringLiteral("--f90"), QStringLiteral("retake90.f1")}, f0,
+                 {"the set's frames (sphere_0_pol.f1, sphere_45_pol.f1 and retake90.f1)"});
+    expectSet(folder, {take1[0], QStringLiteral("copy45.f1"), take1[2], f0}, {QStringLiteral("--f45"), QStringLiteral("copy45.f1")});
+
+    // A 0° frame synth wrote, with a retake named for its 45° frame: no take's frames make it then.
+    ASSERT_TRUE(QFile::rename(QDir(folder).filePath(f0), QDir(folder).filePath(take1[3])));
+    const ToolRun zero = cli(QStringList{QStringLiteral("synth"), QStringLiteral("1")} + take1.mid(1) + QStringList{QStringLiteral("sphere_0_pol")}, folder);
+    ASSERT_EQ(zero.code, 0) << zero.err.toStdString();
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(take1[0])));
+    const QStringList zeroSet = QStringList{QStringLiteral("sphere_0_pol.f0")} + take1.mid(1);
+    expectSet(folder, zeroSet);
+    expectRefusal(folder, {zeroSet[0], QStringLiteral("--f45"), QStringLiteral("retake45.f1")},
+                  {"sphere_0_pol.f0, a 0° frame synth wrote, is not what synth makes from the own 45°, 90° and 135° frames of any take"});
+    expectSet(folder, {zeroSet[0], QStringLiteral("copy45.f1"), take1[2], take1[3]}, {QStringLiteral("--f45"), QStringLiteral("copy45.f1")});
+}
+
 // The sign folder: "s-0", "s45", "s-90" and "s-45" (135°), and a retake of the 135° frame. Naming the
 // retake leaves "s45" the 45° frame. Without "s45" no name says whether "s-45" is a sign writer's
 // 135° or a hyphen writer's 45°: refused in words naming both, whatever an option names; likewise
