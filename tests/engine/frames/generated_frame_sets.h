@@ -522,7 +522,8 @@ inline Folder cameraTakes(std::uint64_t seed, Seeded& r)
     // the other folders stay as they were): the ".f0" is the set's only where synth makes it from
     // the frames the set reads, the retake among them.
     Seeded retakes(seed ^ 0x2E7A4Eu);
-    for (const auto& [a, t] : synthesisedFor) {
+    for (const auto& [angle, take] : synthesisedFor) {
+        const int a = angle, t = take;  // clang 14 cannot capture a structured binding
         if (!retakes.chance(40)) continue;
         const int b = a == 0 ? 1 + retakes.below(3) : a % 3 + 1;  // an angle other than the synthesised one's, not 0°
         const auto zero = std::find_if(folder.files.begin(), folder.files.end(), [&](const FrameFile& g) {
