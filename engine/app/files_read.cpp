@@ -86,13 +86,6 @@ std::vector<FileRead> framesOnly(std::vector<FileRead> reads)
     return reads;
 }
 
-std::optional<FileRead> fileReadAt(std::span<const FileRead> reads, const fs::path& target)
-{
-    for (const FileRead& r : reads)
-        if (sameFile(target, r.path)) return r;
-    return std::nullopt;
-}
-
 namespace {
 
 // Each file of the training run's names that lies now in the folder a run writes into: the folder
@@ -136,18 +129,6 @@ std::string trainingRunObstacle(const NetworkSettings& net, int objects, const f
         return !obstacle.empty();
     });
     return obstacle;
-}
-
-std::string fileReadText(const FileRead& r)
-{
-    if (r.kind == FileRead::Kind::Project) return "проект «" + r.project + "»";
-    if (r.kind == FileRead::Kind::Weights) return "файл весовых коэффициентов";
-    const std::string angle = std::to_string(slotAngle(r.slot)) + "°";
-    std::string text = r.kind == FileRead::Kind::Background ? "кадр, вычитаемый из кадра " : "кадр ";
-    text += (r.slot <= 4 ? "для " : "с компенсатором для ") + angle;
-    if (r.object > 0) text += " объекта № " + std::to_string(r.object);
-    if (!r.project.empty()) text += " проекта «" + r.project + "»";
-    return text;
 }
 
 std::string overReadRefusal(const fs::path& target, const FileRead& read, const std::string& outcome)

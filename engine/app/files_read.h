@@ -8,23 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/frames/same_file.h"
+
 namespace sv {
 
 struct ImageObject;
 struct NetworkSettings;
 struct Session;
-
-// A file an object or a project was read from.
-struct FileRead {
-    enum class Kind { Frame, Background, Project, Weights };  // Weights: the file a recognition applies
-    std::filesystem::path path;
-    Kind kind = Kind::Frame;
-    int object = 0;  // the object's number; 0 where the reader names none (a single object)
-    int slot = 0;    // 1..6: the frame's slot, or the slot the background is subtracted from
-    // A reference object's frames name the project they belong to (its file name); an image
-    // object's leave it empty.
-    std::string project;
-};
 
 // The frames of an image object and the backgrounds subtracted from them, slot by slot: only the
 // slots loaded (a slot not loaded holds nothing, whatever path it was left with).
@@ -41,9 +31,6 @@ std::vector<FileRead> sessionFilesRead(const Session& session);
 // The same without the projects: what a project save may write over is only another project, never
 // a frame, the project's own included.
 std::vector<FileRead> framesOnly(std::vector<FileRead> reads);
-
-// The first of `reads` that `target` is, by any path to it (sameFile); none when it is none of them.
-std::optional<FileRead> fileReadAt(std::span<const FileRead> reads, const std::filesystem::path& target);
 
 // A file of the folder a training run writes into that the run would write over although it is
 // one of the files read, found by its name among the names the run writes (its records, weights,
@@ -63,10 +50,6 @@ std::optional<RunOverwrite> trainingRunOverwrite(const NetworkSettings& net, int
 // empty when nothing stands in the way.
 std::string trainingRunObstacle(const NetworkSettings& net, int objects, const std::filesystem::path& folder);
 
-// What the file is to the program, as the windows say it: «кадр для 0° объекта № 1», «кадр с
-// компенсатором для 45° объекта № 2», «кадр, вычитаемый из кадра для 90° объекта № 1», «кадр для 0°
-// объекта № 1 проекта «t.txp»», «проект «t.txp»».
-std::string fileReadText(const FileRead& read);
 // The refusal of a write of `target`, which is `read`, ending in what comes of it (`outcome`).
 std::string overReadRefusal(const std::filesystem::path& target, const FileRead& read, const std::string& outcome);
 // A save dialog's: the dialog stays for another name.

@@ -37,12 +37,6 @@ const char* const kNoObjectText = "Не выбран объект для заг�
 
 }  // namespace
 
-int slotAngle(int slot)
-{
-    static const int angles[] = {0, 45, 90, 135, 45, 135};
-    return slot >= 1 && slot <= 6 ? angles[slot - 1] : 0;
-}
-
 bool reloadSubtracts(const ImageObject& o, int slot)
 {
     if (slot < 1 || slot > 6 || !o.FrameLoaded[static_cast<std::size_t>(slot - 1)]) return false;

@@ -12,10 +12,9 @@
 
 #include "engine/app/session.h"
 #include "engine/frames/frame_file.h"
+#include "engine/frames/same_file.h"
 
 namespace sv {
-
-int slotAngle(int slot);  // 0, 45, 90, 135, 45, 135 for slots 1..6
 
 // A second load into a loaded slot of a 24-bit bitmap object subtracts the new frame; the user is
 // warned before the dialog opens. Other kinds cannot be subtracted: a reload replaces the frame.

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "engine/app/frame_load.h"
-#include "engine/core/text_codec.h"
 #include "engine/core/text_file.h"
 
 namespace sv {
@@ -13,9 +12,6 @@ namespace sv {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The file's name as the words show it (a name in the Windows code page read as such).
-std::string shownName(const fs::path& file) { return wholeTextToUtf8(fileNameOf(file)); }
 
 bool validSlot(int slot) { return slot >= 1 && slot <= kFrameSlots; }
 
@@ -71,7 +67,7 @@ std::string fittingNeighbour(const ImageObject& o, int number, int slot, const f
         if (!fs::is_regular_file(other, regular)) continue;
         auto bytes = readFileBytes(other);
         if (!bytes) continue;
-        const std::string name = shownName(other);
+        const std::string name = heldFileName(other);
         const auto frame = parseFrame(ByteReader(*bytes), fileNameOf(other));
         if (!frame || slotHoldingFile(o, number, slot, other, subtracts(o, slot, *frame))) continue;
         if (fitVerdict(o, slot, name, *frame).takes()) return name;
@@ -95,18 +91,13 @@ std::optional<FileRead> slotHoldingFile(const ImageObject& o, int number, int sl
     return std::nullopt;
 }
 
-std::string heldRefusal(const std::string& fileName, const FileRead& held)
-{
-    return "Файл " + fileName + " уже загружен как " + fileReadText(held) + ": один файл - один кадр объекта.";
-}
-
 SlotVerdict slotVerdictForPath(const ImageObject& o, int number, int slot, const fs::path& file)
 {
     SlotVerdict v;
     if (!validSlot(slot)) return v;
     if (auto held = slotHoldingFile(o, number, slot, file, false)) {
         v.reason = SlotVerdict::Reason::Held;
-        v.words = heldRefusal(shownName(file), *held);
+        v.words = heldRefusal(heldFileName(file), *held);
         v.held = std::move(held);
     }
     return v;
@@ -115,7 +106,7 @@ SlotVerdict slotVerdictForPath(const ImageObject& o, int number, int slot, const
 SlotVerdict slotVerdict(const ImageObject& o, int number, int slot, const fs::path& file, const ParsedFrame& frame)
 {
     if (!validSlot(slot)) return {};
-    const std::string name = shownName(file);
+    const std::string name = heldFileName(file);
     if (auto held = slotHoldingFile(o, number, slot, file, subtracts(o, slot, frame))) {
         SlotVerdict v;
         v.reason = SlotVerdict::Reason::Held;
@@ -154,7 +145,7 @@ SlotVerdict slotVerdictForFile(const ImageObject& o, int number, int slot, const
 FrameExamination examineForSlot(const ByteReader& bytes, const fs::path& file, const ImageObject& o, int number, int slot,
                                 bool wantPreview, char decimalSeparator)
 {
-    const std::string name = shownName(file);
+    const std::string name = heldFileName(file);
     // The only frame's slot takes a file of any size, depth and kind: nothing to match then.
     const bool only = slotHoldsOnlyFrame(o, slot);
     FrameExamination e = examineFrame(bytes, name, only ? nullptr : &o, wantPreview, decimalSeparator, slot);

@@ -32,7 +32,6 @@ bool slotHoldsOnlyFrame(const ImageObject& o, int slot);
 // own where the load would subtract the file from the frame it belongs to. None: no slot holds it.
 std::optional<FileRead> slotHoldingFile(const ImageObject& o, int number, int slot, const std::filesystem::path& file,
                                         bool subtracts);
-std::string heldRefusal(const std::string& fileName, const FileRead& held);
 
 // The path alone: refused when another slot already holds the file (before anything of it is
 // read, so that a dialog does not even show it as ready).

@@ -14,6 +14,7 @@
 #include "engine/core/parallel.h"
 #include "engine/network/pass_chunks.h"
 #include "engine/frames/frame_file.h"
+#include "engine/frames/same_file.h"
 #include "engine/network/project_frame_lookup.h"
 #include "engine/network/project_reader.h"
 
@@ -132,6 +133,7 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     // one meets them: a missing path asks its question there, and the first refusal stops the build.
     struct Read {
         const std::string* path = nullptr;
+        std::filesystem::path file;  // the path resolved from the project's folder
         std::optional<Result<std::unique_ptr<ImageObject>>> frame;
         BuildMessage stop;
     };
@@ -151,11 +153,21 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
     parallelChunks(toRead.size(), [&](std::size_t b, std::size_t e, std::size_t) {
         for (std::size_t i = b; i < e; ++i) {
             Read& r = reads[toRead[i]];
-            r.frame = readReferenceFrame(resolveProjectFramePath(*r.path, folder), o, r.stop);
+            r.file = resolveProjectFramePath(*r.path, folder);
+            r.frame = readReferenceFrame(r.file, o, r.stop);
         }
     }, toRead.size());
     std::array<SlotSource, 4> slots;
     bool any = false, sixteenBit = false;
+    // One file is one frame of the object: a file that an earlier frame or background of the
+    // object already is, however its path is spelt, is refused as the window's load refuses it,
+    // before its own reading is judged.
+    std::vector<FileRead> held;
+    const auto heldBefore = [&](const Read& r, FileRead::Kind kind, int slot) -> std::optional<Error> {
+        if (auto earlier = fileReadAt(held, r.file)) return stopWith(stop, heldRefusal(heldFileName(r.file), *earlier));
+        held.push_back({r.file, kind, n, slot, {}});
+        return std::nullopt;
+    };
     for (int k = 1; k <= 4; ++k) {
         SlotSource& s = slots[static_cast<std::size_t>(k - 1)];
         Read& frame = reads[static_cast<std::size_t>(2 * (k - 1))];
@@ -167,6 +179,7 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
             }
             continue;
         }
+        if (auto refused = heldBefore(frame, FileRead::Kind::Frame, k)) return *refused;
         if (!*frame.frame) {
             stop = std::move(frame.stop);
             return fail(frame.frame->error());
@@ -177,6 +190,7 @@ Result<TrainingObject> buildObject(const NetworkSettings& net, const std::filesy
         any = true;
         Read& dark = reads[static_cast<std::size_t>(2 * (k - 1) + 1)];
         if (!dark.path) continue;
+        if (auto refused = heldBefore(dark, FileRead::Kind::Background, k)) return *refused;
         if (!*dark.frame) {
             stop = std::move(dark.stop);
             return fail(dark.frame->error());

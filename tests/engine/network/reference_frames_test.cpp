@@ -69,11 +69,13 @@ struct Built {
     std::vector<std::pair<long, long>> progress;
 };
 
-// Writes the bytes under `name` in the test's folder; the file's path.
-std::string writeFile(const std::string& name, const Bytes& bytes)
+// Writes the bytes under `name` in the test's folder (in its folder `under` when given); the
+// file's path.
+std::string writeFile(const std::string& name, const Bytes& bytes, const std::string& under = {})
 {
-    fs::create_directories(kDir);
-    const fs::path file = kDir / fs::u8path(name);
+    const fs::path folder = under.empty() ? kDir : kDir / fs::u8path(under);
+    fs::create_directories(folder);
+    const fs::path file = folder / fs::u8path(name);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return file.string();
 }
@@ -91,14 +93,23 @@ NetworkSettings planeProject()
     return net;
 }
 
-// The plane object whose four frames are the one file written under `name`.
+// The bytes written under `name` once for each of the four frames: the first in the test's folder,
+// the others in folders of their own (one file is one frame of an object).
+std::array<std::string, 4> writeFrames(const std::string& name, const Bytes& bytes)
+{
+    std::array<std::string, 4> files;
+    for (std::size_t k = 0; k < 4; ++k) files[k] = writeFile(name, bytes, k == 0 ? std::string() : "slot" + std::to_string(k + 1));
+    return files;
+}
+
+// The plane object whose frames are the same bytes written under `name`, in its first `paths` slots.
 Built build(const std::string& name, const Bytes& bytes, bool answer = true, int paths = 4,
             const std::function<void(NetworkSettings&, TrainingSetHooks&)>& adjust = {})
 {
     const fs::path& dir = kDir;
-    const std::string file = writeFile(name, bytes);
+    const std::array<std::string, 4> files = writeFrames(name, bytes);
     NetworkSettings net = planeProject();
-    for (int k = 0; k < paths; ++k) net.reference(1).ObjectFramePaths[static_cast<std::size_t>(k)] = file;
+    for (int k = 0; k < paths; ++k) net.reference(1).ObjectFramePaths[static_cast<std::size_t>(k)] = files[static_cast<std::size_t>(k)];
     Built b;
     TrainingSetHooks hooks;
     hooks.continueWithoutPath = [&](int n, int k) {
@@ -229,9 +240,9 @@ std::array<float, 4> colourIntensities(const Bytes& frame, const Bytes* backgrou
     o.ObjectBrightnessRule = static_cast<std::int16_t>(rule);
     o.BrightnessWeightsGiven = true;
     o.BrightnessWeightRed = weights.kR, o.BrightnessWeightGreen = weights.kG, o.BrightnessWeightBlue = weights.kB;
-    const std::string f = writeFile("colour.bmp", frame);
-    const std::string d = background ? writeFile("dark.bmp", *background) : std::string();
-    for (std::size_t k = 0; k < 4; ++k) o.ObjectFramePaths[k] = f, o.ObjectFramePaths[k + 6] = d;
+    const std::array<std::string, 4> f = writeFrames("colour.bmp", frame);
+    const std::array<std::string, 4> d = background ? writeFrames("dark.bmp", *background) : std::array<std::string, 4>{};
+    for (std::size_t k = 0; k < 4; ++k) o.ObjectFramePaths[k] = f[k], o.ObjectFramePaths[k + 6] = d[k];
     const auto set = buildTrainingSet(net, kDir);
     EXPECT_TRUE(set) << set.error();
     std::array<float, 4> I{};
@@ -316,6 +327,87 @@ TEST(ReferenceFrames, MissingPathsAreAskedForFrameByFrame)
     EXPECT_EQ(b.asked.size(), 4u);
     EXPECT_EQ(b.stopped.title, "Не найдено файлов");
     EXPECT_EQ(b.stopped.text, "Для 1 объекта не найдено ни одного файла изображения в файле координат.\r\nОшибка № П6");
+    fs::remove_all(kDir);
+}
+
+// One file is one frame of an object: a file that an earlier frame or background of the object
+// already is, by any path to it, stops the build in the words the windows' loads refuse it with,
+// naming the file as the later slot names it and what the earlier slot reads it as.
+TEST(ReferenceFrames, OneFileIsOneFrameOfAnObjectHoweverItsPathIsSpelt)
+{
+    const fs::path folder = kDir / "once";
+    fs::create_directories(folder);
+    const std::string a = writeFile("a.bmp", bitmap(), "once"), b = writeFile("b.bmp", bitmap(), "once"),
+                      c = writeFile("c.bmp", bitmap(), "once"), d = writeFile("d.bmp", bitmap(), "once"),
+                      dark = writeFile("dark.bmp", bitmap(), "once"), dark2 = writeFile("dark2.bmp", bitmap(), "once");
+    std::error_code linked;
+    fs::create_symlink(folder / "a.bmp", folder / "link.bmp", linked);
+    const std::string tail = ": один файл - один кадр объекта.";
+    const std::string frame0 = " уже загружен как кадр для 0° объекта № 1" + tail;
+    struct Case {
+        const char* what;
+        std::array<std::string, 4> frames, backgrounds;
+        std::string words;  // empty: the object builds
+    } cases[] = {
+        {"four files", {a, b, c, d}, {}, ""},
+        {"the same path for 0° and 45°", {a, a, c, d}, {}, "Файл a.bmp" + frame0},
+        {"another spelling of 0°'s path for 135°", {a, b, c, (folder / "." / "a.bmp").string()}, {}, "Файл a.bmp" + frame0},
+        {"a path through its folder's name", {a, b, (folder / ".." / "once" / "a.bmp").string(), d}, {}, "Файл a.bmp" + frame0},
+        {"a link to 0°'s file", {a, (folder / "link.bmp").string(), c, d}, {}, "Файл link.bmp" + frame0},
+        // The project's Windows path is found by its name in the project's folder: the file 0° reads.
+        {"a Windows path found in the project's folder", {a, b, "C:\\other\\a.bmp", d}, {}, "Файл a.bmp" + frame0},
+        {"45° as 90°, asked after 0°", {a, c, c, d}, {}, "Файл c.bmp уже загружен как кадр для 45° объекта № 1" + tail},
+        {"a frame's background is the frame", {a, b, c, d}, {a}, "Файл a.bmp" + frame0},
+        {"a background is a later frame", {a, b, c, d}, {"", "", "", b}, "Файл b.bmp уже загружен как кадр для 45° объекта № 1" + tail},
+        {"a frame is an earlier background", {a, dark, c, d}, {dark}, "Файл dark.bmp уже загружен как кадр, вычитаемый из кадра для 0° объекта № 1" + tail},
+        {"two frames' backgrounds are one file", {a, b, c, d}, {dark, "", dark}, "Файл dark.bmp уже загружен как кадр, вычитаемый из кадра для 0° объекта № 1" + tail},
+        {"each frame its own background", {a, b, c, d}, {dark, dark2}, ""},
+    };
+    for (const Case& k : cases) {
+        if (k.frames[1] == (folder / "link.bmp").string() && linked) continue;  // no links here
+        NetworkSettings net = planeProject();
+        for (std::size_t i = 0; i < 4; ++i) {
+            net.reference(1).ObjectFramePaths[i] = k.frames[i];
+            net.reference(1).ObjectFramePaths[i + 6] = k.backgrounds[i];
+        }
+        BuildMessage stopped;
+        const auto set = buildTrainingSet(net, folder, {}, &stopped);
+        if (k.words.empty()) {
+            EXPECT_TRUE(set) << k.what << ": " << set.error();
+            continue;
+        }
+        ASSERT_FALSE(set) << k.what;
+        EXPECT_EQ(stopped.text, k.words) << k.what;
+        EXPECT_EQ(stopped.title, "Ошибка") << k.what;
+        EXPECT_EQ(stopped.icon, MessageIcon::Error) << k.what;
+        EXPECT_EQ(set.error(), k.words) << k.what;
+    }
+
+    // Slots are judged in their order: the question about a slot without a path comes before the
+    // refusal of a later slot, and a «Нет» to it leaves nothing to refuse.
+    NetworkSettings gap = planeProject();
+    gap.reference(1).ObjectFramePaths[0] = a, gap.reference(1).ObjectFramePaths[2] = a;
+    for (const bool goOn : {true, false}) {
+        std::vector<std::pair<int, int>> asked;
+        TrainingSetHooks hooks;
+        hooks.continueWithoutPath = [&](int n, int slot) {
+            asked.emplace_back(n, slot);
+            return goOn;
+        };
+        BuildMessage stopped;
+        EXPECT_FALSE(buildTrainingSet(gap, folder, hooks, &stopped));
+        EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, 2}}));
+        EXPECT_EQ(stopped.text, goOn ? "Файл a.bmp" + frame0 : std::string());
+    }
+
+    // Another object may read the same files: one file is one frame of each object.
+    NetworkSettings two = planeProject();
+    two.ReferenceObjectCount = 2;
+    two.reference(2) = two.reference(1);
+    for (int n = 1; n <= 2; ++n)
+        for (std::size_t i = 0; i < 4; ++i) two.reference(n).ObjectFramePaths[i] = std::array{a, b, c, d}[i];
+    const auto both = buildTrainingSet(two, folder);
+    EXPECT_TRUE(both) << both.error();
     fs::remove_all(kDir);
 }
 
