@@ -279,16 +279,35 @@ void referenceObjectsFromImageObjects(std::span<const ImageObject* const> object
     }
 }
 
+namespace {
+
+// A mark written over, under or through the letter before it (an accent, a breve, a diaeresis):
+// a name whose letters are decomposed ("й" as "и" and U+0306, as some systems keep file names)
+// holds it as a code point of its own, yet it is part of that letter.
+bool isCombiningMark(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) ||
+           (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+}  // namespace
+
 std::string proposedProjectFileName(const std::string& frameFileName)
 {
     // A frame named in the Windows code page keeps those bytes as its name: its letters, not the
-    // bytes, begin the proposal. Characters, not bytes: a Cyrillic letter takes two bytes of UTF-8.
-    const std::string name = wholeTextToUtf8(frameFileName);
+    // bytes, begin the proposal. Characters as they are read, never bytes nor code points: a
+    // Cyrillic letter takes two bytes of UTF-8, and a letter written with its marks apart keeps them.
+    const std::u32string name = decodeUtf8Lenient(wholeTextToUtf8(frameFileName));
     int characters = 0;
+    std::size_t end = name.size();
     for (std::size_t i = 0; i < name.size(); ++i)
-        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && ++characters == 6)
-            return "Проект " + name.substr(0, i);
-    return characters == 5 ? "Проект " + name : std::string();
+        if ((i == 0 || !isCombiningMark(name[i])) && ++characters == 6) {
+            end = i;
+            break;
+        }
+    if (characters < 5) return std::string();
+    return "Проект " + toUtf8(std::u32string_view(name).substr(0, end));
 }
 
 }  // namespace sv

@@ -29,7 +29,8 @@ void referenceObjectsFromImageObjects(std::span<const ImageObject* const> object
 
 // The name a project dialog proposes for a project whose frames were loaded from `frameFileName`:
 // "Проект " and the name's first five characters (a name in the Windows code page read as its
-// letters); empty when the name has fewer.
+// letters; a letter written with its marks apart, such as "и" and a breve, is one character); empty
+// when the name has fewer.
 std::string proposedProjectFileName(const std::string& frameFileName);
 
 }  // namespace sv

@@ -113,6 +113,11 @@ TEST(ProposedProjectName, FirstFiveCharactersOfTheFrameName)
         {"шар", ""},
         {"\xF8\xE0\xF0_0.bmp", "Проект шар_0"},  // a name kept as Windows code page bytes
         {"\xF8\xE0\xF0", ""},
+        // A letter whose mark is kept apart (a decomposed name) is one character, never cut.
+        {"серы\xD0\xB8\xCC\x86_0.bmp", "Проект серы\xD0\xB8\xCC\x86"},          // "серый", its "й" as "и" and a breve
+        {"\xD0\xB5\xCC\x88ж.f1", "Проект \xD0\xB5\xCC\x88ж.f1"},              // "ёж.f1": five characters, six code points
+        {"ab.\xD0\xB8\xCC\x86", ""},                                            // four characters
+        {"цилиндр_0_pol.bmp", "Проект цилин"},
     };
     for (const auto& c : cases) EXPECT_EQ(proposedProjectFileName(c.frame), c.proposed) << c.frame;
 }
