@@ -7,15 +7,7 @@ namespace {
 
 using sv::testing::TrainingCommandsTest;
 
-struct OneFileOneFrameTraining : TrainingCommandsTest {
-    std::pair<int, QString> cli(const QStringList& arguments)
-    {
-        QProcess p;
-        p.start(QStringLiteral(STOKESVIEW_CLI), arguments);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
-    }
-};
+using OneFileOneFrameTraining = TrainingCommandsTest;
 
 TEST_F(OneFileOneFrameTraining, EveryRouteRefusesOneFileForTwoFramesInTheWindowsWords)
 {

@@ -33,13 +33,6 @@ struct ProjectVerdict : TrainingCommandsTest {
         f.write(QByteArray(sample).replace(from, to));
         return path;
     }
-    std::pair<int, QString> cli(const QStringList& arguments)
-    {
-        QProcess p;
-        p.start(QStringLiteral(STOKESVIEW_CLI), arguments);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
-    }
 };
 
 TEST_F(ProjectVerdict, EveryRouteRefusesTheSameFilesWithTheSameMessage)

@@ -107,6 +107,15 @@ struct TrainingCommandsTest : ::testing::Test {
         neuro.Command1_Click();
         neuro.waitForTraining();
     }
+    // The command line run with `arguments`: its exit code, and its standard output then its
+    // standard error.
+    std::pair<int, QString> cli(const QStringList& arguments)
+    {
+        QProcess p;
+        p.start(QStringLiteral(STOKESVIEW_CLI), arguments);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+    }
     bool exists(const char* name) const { return QFile::exists(QDir(dir.path()).filePath(QString::fromUtf8(name))); }
     QString read(const QString& path) const
     {

@@ -411,7 +411,8 @@ TEST_F(TrainingCommandsTest, AColourSphereTrainsOnItsOwnWeightsAndItsScaleRatio)
 {
     QImage colour(40, 30, QImage::Format_RGB32);
     colour.fill(QColor(200, 100, 50));
-    ASSERT_TRUE(colour.save(QDir(dir.path()).filePath(QStringLiteral("colour.bmp")), "BMP"));
+    // A file of its own for each frame: one file is one frame of an object.
+    for (int k = 1; k <= 4; ++k) ASSERT_TRUE(colour.save(QDir(dir.path()).filePath(QStringLiteral("colour%1.bmp").arg(k)), "BMP"));
     const auto writeProject = [&](const QString& name, const QByteArray& weights) {
         const QString project = QDir(dir.path()).filePath(name);
         QFile f(project);
@@ -420,7 +421,7 @@ TEST_F(TrainingCommandsTest, AColourSphereTrainsOnItsOwnWeightsAndItsScaleRatio)
                 "Ширина изображения = 40\r\nВысота изображения = 30\r\nТип объекта = 1 - шар\r\n"
                 "X координата фокуса = 15\r\nY координата фокуса = 15\r\nX координата правого фокуса = 25\r\n"
                 "Радиус эллипса = 8\r\nОбработка нечёрно-белых = 2\r\n" + weights + "Добавка к яркости = 0\r\n"
-                "C:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\nC:\\x\\colour.bmp\r\n"
+                "C:\\x\\colour1.bmp\r\nC:\\x\\colour2.bmp\r\nC:\\x\\colour3.bmp\r\nC:\\x\\colour4.bmp\r\n"
                 "Температура = 6.0\r\n");
         return project;
     };
