@@ -6,6 +6,7 @@
 // The drag and the keys are the X server's own (xdotool); elsewhere (the offscreen platform of the
 // test runs) there is no window system to type through, and the test is skipped.
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
@@ -81,6 +83,23 @@ protected:
 
     // Map pixel (x, y) on the screen.
     QPoint onScreen(int x, int y) { return r()->Picture11->mapToGlobal(at(x, y).toPoint()); }
+
+    // The X server's pointer brought onto `p` of the map, once the window manager has put the
+    // window where the program places it and the map lies there under the pointer.
+    bool pointerOnMapAt(QPoint p)
+    {
+        const auto n = [](int v) { return QString::number(v); };
+        QProcess mover;
+        mover.start(xdotool, {QStringLiteral("mousemove"), QStringLiteral("--sync"), n(p.x() + 3), n(p.y() + 3),
+                              QStringLiteral("mousemove"), QStringLiteral("--sync"), n(p.x()), n(p.y())});
+        const bool moved = mover.waitForFinished(5000);
+        if (!moved) mover.kill();
+        return moved && QTest::qWaitFor(
+                            [&] {
+                                return QCursor::pos() == p && QApplication::widgetAt(p) == r()->Picture11 && r()->Picture11->underMouse();
+                            },
+                            kTryMs);
+    }
 };
 
 // Twenty tries: the rectangle dragged by the X server's pointer, then, `wait` ms after its release,
@@ -101,6 +120,9 @@ TEST_F(ShapeTypedThroughX, EveryKeyTypedFromTheReleaseOnReachesTheQuestion)
         // A rectangle of another size each time: each is a new one.
         const QPoint from = onScreen(6 + attempt % 3, 5), to = onScreen(25 + attempt % 5, 18);
         const auto n = [](int v) { return QString::number(v); };
+        // A new press, not the second of a double click with the last try's (or test's) press.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+        ASSERT_TRUE(pointerOnMapAt(from)) << "the map lies under the pointer";
         delete typist;
         typist = new QProcess;
         // Each key by its name (xdotool's type would take the commands after it as text to type).
@@ -109,7 +131,7 @@ TEST_F(ShapeTypedThroughX, EveryKeyTypedFromTheReleaseOnReachesTheQuestion)
         keys << QStringLiteral("Tab");
         for (const QChar c : n(direction)) keys << c;
         keys << QStringLiteral("Return");
-        typist->start(xdotool, QStringList{QStringLiteral("mousemove"), n(from.x()), n(from.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+        typist->start(xdotool, QStringList{QStringLiteral("mousedown"), QStringLiteral("1"),
                                            QStringLiteral("mousemove"), n(from.x() + 5), n(from.y() + 5), QStringLiteral("mousemove"), n(to.x()), n(to.y()),
                                            QStringLiteral("mouseup"), QStringLiteral("1"), QStringLiteral("sleep"), QString::number(wait / 1000.0),
                                            QStringLiteral("key"), QStringLiteral("--delay"), n(delay)} +
