@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
@@ -481,6 +483,16 @@ TEST_F(ShapeQuestionTypedAhead, KeysGoToTheMainWindowOnceTheUserWentElsewhere)
             // (A tool window counts as active while its owner is: the keyboard's window is asked.)
             ASSERT_TRUE(svtest::eventually([&] { return QGuiApplication::focusWindow() == q->windowHandle(); }));
             w->activateWindow();
+            // Under X a window manager may refuse the program's own request to take the keyboard
+            // from the window the user is in; the user's click on the main window's task bar entry
+            // it never refuses.
+            if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 2000))
+                if (const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+                    !xdotool.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+                    QProcess taskBar;
+                    taskBar.start(xdotool, {QStringLiteral("windowactivate"), QString::number(w->winId())});
+                    if (!taskBar.waitForFinished(5000)) taskBar.kill();
+                }
             ASSERT_TRUE(svtest::eventually([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }));
             break;
         case Then::SteppedAside: q->stepAside(); break;
