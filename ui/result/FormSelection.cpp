@@ -6,6 +6,7 @@
 #include "engine/result/selection_tool.h"
 #include "ui/core/Shell.h"
 #include "ui/core/first_box.h"
+#include "ui/core/keys_until_active.h"
 #include "ui/core/typed_box.h"
 
 #include <QCloseEvent>
@@ -278,6 +279,8 @@ void FormSelection::ask()
     show();
     raise();
     activateWindow();
+    // What the user types before the window manager hands it the keyboard is meant for it too.
+    takeKeysUntilActive(*this);
 }
 
 void FormSelection::follow(bool mapInFront)

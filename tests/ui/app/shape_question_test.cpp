@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTest>
@@ -359,6 +361,152 @@ TEST_F(ShapeQuestion, NumbersTypedAsItShowsGoToTheirBoxes)
     EXPECT_TRUE(line("Наклон плоскости = ").startsWith(QStringLiteral("Наклон плоскости = 0,3490658"))) << shape.join('|').toStdString();
     EXPECT_TRUE(line("Угол направления наклона = ").startsWith(QStringLiteral("Угол направления наклона = 1,5707963")))
         << shape.join('|').toStdString();
+}
+
+// The keys a quick user types at once, before the window manager has made the question the active
+// window: the window system gives them to the main window, which still has the keyboard, each
+// press and its release, with no event handled between them and the release that drew the
+// rectangle.
+namespace {
+
+void typeInto(QWindow* window, const std::string& keys)
+{
+    for (const char c : keys) {
+        const Qt::Key key = QTest::asciiToKey(c);
+        const QString text = c == '\t' ? QStringLiteral("\t") : c == '\r' ? QStringLiteral("\r") : QString(QChar::fromLatin1(c));
+        qt_handleKeyEvent(window, QEvent::KeyPress, key, {}, text);
+        qt_handleKeyEvent(window, QEvent::KeyRelease, key, {}, text);
+    }
+}
+
+// Key presses that reach `window` itself (rather than being taken on the way to it).
+class PressesArriving : public QObject {
+public:
+    explicit PressesArriving(QWindow* window) : window_(window) { window_->installEventFilter(this); }
+    ~PressesArriving() override
+    {
+        if (window_) window_->removeEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress) ++count;
+        return false;
+    }
+
+private:
+    QPointer<QWindow> window_;
+};
+
+}  // namespace
+
+class ShapeQuestionTypedAhead : public ShapeQuestion {
+protected:
+    // The rectangle «10 ; 8 — 30 ; 20» drawn, its release given with nothing handled after it: the
+    // question shows and is not yet the active window.
+    FormSelection* drawnNotYetActive()
+    {
+        const auto pixel = [this](QPoint p) { return inWindow(r()->Picture11, at(p.x(), p.y()).toPoint()); };
+        QWindow* win = w->windowHandle();
+        QTest::mouseMove(win, pixel({10, 8}));
+        QTest::mousePress(win, Qt::LeftButton, {}, pixel({10, 8}));
+        QTest::mouseMove(win, pixel({30, 20}));
+        const QPoint end = pixel({30, 20});
+        qt_handleMouseEvent(win, end, win->mapToGlobal(QPointF(end)), Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, {}, ++QTest::lastMouseTimestamp);
+        QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        FormSelection* q = question();
+        EXPECT_NE(q, nullptr);
+        if (!q) return nullptr;
+        EXPECT_TRUE(q->isVisible());
+        EXPECT_NE(QGuiApplication::focusWindow(), q->windowHandle()) << "the question is already active";
+        EXPECT_EQ(q->Text1->text(), QStringLiteral("17,188734"));
+        // Below the map, where it covers none of the map's controls.
+        QMdiSubWindow* sub = w->subWindowFor(r());
+        q->move(sub->mapToGlobal(QPoint(120, sub->height() + 8)));
+        return q;
+    }
+};
+
+// «20», Tab, «90», Return typed before the question is active are its own: the slope and the
+// direction typed are the object's, Return answers, and the project saved holds them.
+TEST_F(ShapeQuestionTypedAhead, NumbersTypedBeforeItIsActiveGoToItsBoxes)
+{
+    QPointer<FormSelection> q = drawnNotYetActive();
+    ASSERT_NE(q, nullptr);
+    typeInto(w->windowHandle(), "20\t90");
+    EXPECT_EQ(q->Text1->text(), QStringLiteral("20"));
+    EXPECT_EQ(q->Text2->text(), QStringLiteral("90"));
+    typeInto(w->windowHandle(), "\r");
+    EXPECT_TRUE(svtest::eventually([&] { return q.isNull(); })) << "Return answers the question";
+    EXPECT_EQ(o().ObjectPlaneSlope, 20.0f);
+    EXPECT_EQ(o().ObjectSlopeDirection, 90.0f);
+    EXPECT_FALSE(o().ObjectAskShape);
+    const QStringList shape = linesOf(save("typed_ahead.txp")).shape;
+    EXPECT_EQ(shape.filter(QStringLiteral("Наклон плоскости = 0,3490658")).size(), 1) << shape.join('|').toStdString();
+    EXPECT_EQ(shape.filter(QStringLiteral("Угол направления наклона = 1,5707963")).size(), 1) << shape.join('|').toStdString();
+}
+
+// Once the user has gone elsewhere, or the question has the keyboard or is gone from sight, the
+// keys typed at the main window are the main window's: the question's boxes and the object's slope
+// stay as they were.
+TEST_F(ShapeQuestionTypedAhead, KeysGoToTheMainWindowOnceTheUserWentElsewhere)
+{
+    enum class Then { PressBesideTheMap, ActiveThenMainWindow, SteppedAside };
+    const struct {
+        const char* what;
+        Then then;
+    } ends[] = {
+        {"a press on the main window beside the map", Then::PressBesideTheMap},
+        {"the question active, then the main window made active", Then::ActiveThenMainWindow},
+        {"the question stepped aside", Then::SteppedAside},
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.what);
+        const float slope = o().ObjectPlaneSlope;
+        QPointer<FormSelection> q = drawnNotYetActive();
+        ASSERT_NE(q, nullptr);
+        switch (e.then) {
+        case Then::PressBesideTheMap: {
+            QWindow* win = w->windowHandle();
+            const QPoint p = inWindow(r()->Text1);
+            qt_handleMouseEvent(win, p, win->mapToGlobal(QPointF(p)), Qt::LeftButton, Qt::LeftButton,
+                                QEvent::MouseButtonPress, {}, ++QTest::lastMouseTimestamp);
+            qt_handleMouseEvent(win, p, win->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::LeftButton,
+                                QEvent::MouseButtonRelease, {}, ++QTest::lastMouseTimestamp);
+            QTest::lastMouseTimestamp += QGuiApplication::styleHints()->mouseDoubleClickInterval();
+            break;
+        }
+        case Then::ActiveThenMainWindow:
+            // (A tool window counts as active while its owner is: the keyboard's window is asked.)
+            ASSERT_TRUE(svtest::eventually([&] { return QGuiApplication::focusWindow() == q->windowHandle(); }));
+            w->activateWindow();
+            // Under X a window manager may refuse the program's own request to take the keyboard
+            // from the window the user is in; the user's click on the main window's task bar entry
+            // it never refuses.
+            if (!QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }, 2000))
+                if (const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+                    !xdotool.isEmpty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+                    QProcess taskBar;
+                    taskBar.start(xdotool, {QStringLiteral("windowactivate"), QString::number(w->winId())});
+                    if (!taskBar.waitForFinished(5000)) taskBar.kill();
+                }
+            ASSERT_TRUE(svtest::eventually([&] { return QGuiApplication::focusWindow() == w->windowHandle(); }));
+            break;
+        case Then::SteppedAside: q->stepAside(); break;
+        }
+        ASSERT_FALSE(q.isNull());
+        PressesArriving arriving(w->windowHandle());
+        typeInto(w->windowHandle(), "20\t");
+        EXPECT_EQ(arriving.count, 3) << "the keys reach the main window";
+        EXPECT_EQ(q->Text1->text(), QStringLiteral("17,188734"));
+        EXPECT_EQ(o().ObjectPlaneSlope, slope);
+        q->withdraw();
+        QApplication::processEvents();
+        activate(w.get());
+    }
 }
 
 // The question ends unanswered when its rectangle goes: a point pressed, a rim point clicked. The

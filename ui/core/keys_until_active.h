@@ -1,0 +1,15 @@
+#pragma once
+// A window shown to be typed into at once (a question that asks for numbers) has the keyboard only
+// once the window manager has made it the active window, a moment after it shows. The keys the
+// user types meanwhile, the question already in sight, would reach the window that still has the
+// keyboard (the map the question was asked from) and be lost there. From the moment the window
+// shows until it is the active window, the keys the window system gives to any other window of the
+// program go to the window's focused control instead, each press and release in the order typed,
+// and no shortcut of the other window takes them.
+//
+// It ends as soon as the window is active, hidden or closed, the user presses a mouse button
+// anywhere, or another window is made active: from then on keys are where the user puts them.
+class QWidget;
+
+// Starts it for `window`, which has just been shown; a start before it for the same window ends.
+void takeKeysUntilActive(QWidget& window);
