@@ -198,26 +198,108 @@ fs::path resolveProjectFramePath(const std::string& written, const fs::path& pro
     return lookUp(written, projectFolder, false).path;
 }
 
+namespace {
+
+std::string shownPath(const fs::path& p) { return wholeTextToUtf8(pathText(p)); }
+
+// The folder a written path names, its separators this system's and its letters small: paths
+// written on Windows name one folder in any letter case.
+std::u32string writtenFolder(const std::string& written)
+{
+    std::string native = written;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    const std::size_t slash = native.find_last_of('/');
+    return folded(slash == std::string::npos ? std::string() : native.substr(0, slash));
+}
+
+fs::path folderOf(const fs::path& file)
+{
+    const fs::path folder = file.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// One file of an object as the project names it and as it was found.
+struct FoundFile {
+    int slot = 0;
+    bool background = false;
+    const std::string* written = nullptr;
+    ProjectFrameLookup found;
+};
+
+std::string fileTitle(int n, const FoundFile& f)
+{
+    return "Объект № " + std::to_string(n) + (f.background ? ", фон кадра № " : ", кадр № ") + std::to_string(f.slot);
+}
+
+// Files of one object that the project keeps in one folder are one take: found apart, where
+// another file of the name was in one of the folders, the object would be computed from two
+// takes. The folder most of them were found in is theirs (among equal counts, that of the first
+// in slot order); each file found elsewhere is said, with the file taken.
+void sayFilesFoundApart(int n, const std::vector<FoundFile>& files, std::vector<std::string>& lines)
+{
+    std::vector<bool> told(files.size(), false);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (told[i] || !files[i].found.found) continue;
+        // The files written in the folder of file i, and the folders they were found in.
+        const std::u32string written = writtenFolder(*files[i].written);
+        std::vector<std::size_t> group;
+        for (std::size_t j = i; j < files.size(); ++j)
+            if (!told[j] && files[j].found.found && writtenFolder(*files[j].written) == written) group.push_back(j);
+        for (std::size_t j : group) told[j] = true;
+        std::vector<fs::path> folders;
+        std::vector<int> counts;
+        std::vector<std::size_t> at(group.size());
+        for (std::size_t g = 0; g < group.size(); ++g) {
+            const fs::path folder = folderOf(files[group[g]].found.path);
+            std::size_t k = 0;
+            while (k < folders.size() && !sameFile(folders[k], folder) && folders[k] != folder) ++k;
+            if (k == folders.size()) {
+                folders.push_back(folder);
+                counts.push_back(0);
+            }
+            ++counts[k];
+            at[g] = k;
+        }
+        if (folders.size() < 2) continue;
+        const std::size_t theirs =
+            static_cast<std::size_t>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+        for (std::size_t g = 0; g < group.size(); ++g) {
+            if (at[g] == theirs) continue;
+            const FoundFile& f = files[group[g]];
+            lines.push_back(fileTitle(n, f) + ": " + *f.written + " взят как " + shownPath(f.found.path) +
+                            ", не из папки " + shownPath(folders[theirs]) +
+                            ", где найдены другие файлы объекта из той же записанной папки: кадры объекта могут "
+                            "быть из разных съёмок.");
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> projectFrameChoices(const NetworkSettings& values, const fs::path& projectFolder)
 {
     std::vector<std::string> lines;
     const int count = std::min<int>(values.ReferenceObjectCount, kMaxReferenceObjects);
-    for (int n = 1; n <= count; ++n)
-        for (int slot = 1; slot <= 6; ++slot)
-            for (const bool background : {false, true}) {
+    for (int n = 1; n <= count; ++n) {
+        std::vector<FoundFile> files;
+        for (const bool background : {false, true})
+            for (int slot = 1; slot <= 6; ++slot) {
                 const std::string& written =
                     values.reference(n).ObjectFramePaths[static_cast<std::size_t>(slot - 1 + (background ? 6 : 0))];
-                if (written.empty()) continue;
-                const ProjectFrameLookup found = lookUpProjectFrame(written, projectFolder);
-                if (found.otherContent.empty()) continue;
-                const auto shown = [](const fs::path& p) { return wholeTextToUtf8(pathText(p)); };
-                std::string others;
-                for (const fs::path& p : found.otherContent) others += (others.empty() ? "" : ", ") + shown(p);
-                lines.push_back("Объект № " + std::to_string(n) + (background ? ", фон кадра № " : ", кадр № ") +
-                                std::to_string(slot) + ": файла " + written + " нет; взят " + shown(found.path) +
-                                ", чей путь кончается самой длинной частью записанного (из таких — ближайший к папке "
-                                "проекта); не взят файл с тем же именем и другим содержимым: " + others + ".");
+                if (!written.empty()) files.push_back({slot, background, &written, lookUpProjectFrame(written, projectFolder)});
             }
+        // In the order the object's files are read: each frame, then its background.
+        std::stable_sort(files.begin(), files.end(), [](const FoundFile& a, const FoundFile& b) { return a.slot < b.slot; });
+        for (const FoundFile& f : files) {
+            if (f.found.otherContent.empty()) continue;
+            std::string others;
+            for (const fs::path& p : f.found.otherContent) others += (others.empty() ? "" : ", ") + shownPath(p);
+            lines.push_back(fileTitle(n, f) + ": файла " + *f.written + " нет; взят " + shownPath(f.found.path) +
+                            ", чей путь кончается самой длинной частью записанного (из таких — ближайший к папке "
+                            "проекта); не взят файл с тем же именем и другим содержимым: " + others + ".");
+        }
+        sayFilesFoundApart(n, files, lines);
+    }
     return lines;
 }
 

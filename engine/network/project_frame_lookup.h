@@ -33,7 +33,9 @@ std::filesystem::path resolveProjectFramePath(const std::string& written, const 
 inline constexpr const char* kProjectFrameChoiceTitle = "Кадры проекта";
 
 // For each frame and background of objects 1..ReferenceObjectCount that another file of other
-// content could also be, one line saying which file is read and which are not.
+// content could also be, one line saying which file is read and which are not; then, for each
+// object, one line for each of its files found in another folder than the others the project
+// keeps in the same folder as it (a take found partly elsewhere), naming the file read.
 std::vector<std::string> projectFrameChoices(const NetworkSettings& values, const std::filesystem::path& projectFolder);
 
 // The lines above as one message, empty when there are none.

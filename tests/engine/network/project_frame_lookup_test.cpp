@@ -292,3 +292,84 @@ TEST(ProjectFrameLookup, GeneratedLayoutsReadTheFileTheRuleNames)
     EXPECT_GT(inDoubt, layouts / 10);
     EXPECT_LT(found, layouts);
 }
+
+// An object's frames written in one folder, moved with their data: some found under the written
+// folder's name, some by a shorter end or the bare name elsewhere (another take's files may bear
+// the same names). Where the files read are not all in one folder, the words name each file read
+// apart from the others (the object would mix takes), and the files not named are read from one
+// folder the named ones are not in; where they are all in one folder, no such words.
+TEST(ProjectFrameLookup, GeneratedTakesFoundApartAreSaid)
+{
+    std::mt19937 random(20261218);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::string apart = "не из папки";
+    int mixed = 0, whole = 0;
+    for (int layout = 0; layout < 300; ++layout) {
+        SCOPED_TRACE(layout);
+        const sv::testing::TempFolder root("sv-frame-takes");
+        const fs::path project = root.path() / "mv" / "L8";
+        fs::create_directories(project);
+        // Where each of the four frames and of up to two backgrounds (all written in C:\data\day2)
+        // is: beside the project under day2, above it under day2, by its bare name beside it, or
+        // in more than one of those with another take's content.
+        const fs::path places[] = {project / "day2", root.path() / "mv" / "day2", project};
+        sv::NetworkSettings net;
+        net.ReferenceObjectCount = 1;
+        std::vector<std::string> truth;  // what the file read holds, empty: none
+        for (int slot = 0; slot < 12; ++slot) {
+            if (slot >= 4 && slot < 6) continue;
+            if (slot >= 6 && (slot >= 8 || pick(2) == 0)) continue;
+            const std::string name = "s_" + std::to_string(slot) + ".bmp";
+            net.reference(1).ObjectFramePaths[static_cast<std::size_t>(slot)] = "C:\\data\\day2\\" + name;
+            std::string read;
+            for (std::size_t p = 0; p < 3; ++p)
+                if (pick(3) == 0) {
+                    const std::string label = "place" + std::to_string(p) + "/" + name;
+                    put(places[p] / name, label);
+                    if (read.empty()) read = label;  // the rule's order: the longest end, then the nearest
+                }
+            truth.push_back(read);
+        }
+        const std::vector<std::string> lines = sv::projectFrameChoices(net, project);
+        // The place each found file was read from, and the files the words name as apart.
+        std::vector<std::string> placesRead, named, notNamed;
+        for (const std::string& t : truth)
+            if (!t.empty()) placesRead.push_back(t.substr(0, t.find('/')));
+        std::sort(placesRead.begin(), placesRead.end());
+        const bool oneFolder = std::unique(placesRead.begin(), placesRead.end()) - placesRead.begin() <= 1;
+        std::size_t i = 0;
+        for (int slot = 0; slot < 12; ++slot) {
+            const std::string& written = net.reference(1).ObjectFramePaths[static_cast<std::size_t>(slot)];
+            if (written.empty()) continue;
+            const std::string& t = truth[i++];
+            const std::string title = slot < 6 ? "Объект № 1, кадр № " + std::to_string(slot + 1) + ": "
+                                               : "Объект № 1, фон кадра № " + std::to_string(slot - 5) + ": ";
+            const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+                return l.rfind(title, 0) == 0 && l.find(apart) != std::string::npos;
+            });
+            if (line == lines.end()) {
+                if (!t.empty()) notNamed.push_back(t.substr(0, t.find('/')));
+                continue;
+            }
+            ASSERT_FALSE(t.empty()) << *line;
+            named.push_back(t.substr(0, t.find('/')));
+            // The file read is named: the path before the words of the folder holds its content.
+            const std::size_t from = line->find(" взят как ") + std::string(" взят как ").size();
+            EXPECT_EQ(contentOf(fs::u8path(line->substr(from, line->find(", " + apart) - from))), t) << *line;
+        }
+        if (oneFolder) {
+            EXPECT_TRUE(named.empty());
+            ++whole;
+            continue;
+        }
+        ++mixed;
+        ASSERT_FALSE(named.empty());
+        // The files not named come from one folder, and none named comes from it.
+        ASSERT_FALSE(notNamed.empty());
+        for (const std::string& p : notNamed) EXPECT_EQ(p, notNamed.front());
+        for (const std::string& p : named) EXPECT_NE(p, notNamed.front());
+    }
+    // Both kinds of answer are reached often.
+    EXPECT_GT(mixed, 30);
+    EXPECT_GT(whole, 30);
+}

@@ -135,3 +135,36 @@ TEST_F(MovedProject, TheNextLoadAfterAProjectGoesToTheSlotItLeftEmpty)
     EXPECT_EQ(o.ObjectFramePaths[0][0], first) << "the 0° frame stays the project's";
     EXPECT_TRUE(o.framesOneToFourLoaded());
 }
+
+// A take found partly elsewhere: day 2 lacks frame 4, which is read by its bare name from another
+// day's frames beside the project. The main window's open and the network window's load say so in
+// their one box, naming frame 4 and the file read; frames 1 to 3 are day 2's.
+TEST_F(MovedProject, AFrameFoundApartFromItsTakeIsSaidInBothWindows)
+{
+    for (int k = 1; k <= 4; ++k) {
+        if (k != 4) put(QStringLiteral("L8/day2/f%1.bmp").arg(k), dayFrame(2, k));
+        put(QStringLiteral("L8/f%1.bmp").arg(k), dayFrame(1, k));
+    }
+    const QString file = project(QStringLiteral("L8/L8.txp"), [](int k) { return "C:\\data\\day2\\f" + std::to_string(k) + ".bmp"; });
+    ASSERT_TRUE(ProjectCommands::of(*w).openProject(file));
+    const sv::ImageObject& o = w->session().object(1);
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(sameFileText(o.ObjectFramePaths[static_cast<std::size_t>(k - 1)][0]),
+                  sameFileText(at(QString::fromLatin1(k == 4 ? "L8/f%1.bmp" : "L8/day2/f%1.bmp").arg(k)).toStdString()));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, sv::kProjectFrameChoiceTitle);
+    const std::string said = "Объект № 1, кадр № 4: C:\\data\\day2\\f4.bmp взят как ";
+    const std::size_t line = messages[0].text.find(said);
+    ASSERT_NE(line, std::string::npos) << messages[0].text;
+    const std::string taken = messages[0].text.substr(line + said.size(), messages[0].text.find(", не из папки ", line) - line - said.size());
+    EXPECT_EQ(sameFileText(taken), sameFileText(at(QStringLiteral("L8/f4.bmp")).toStdString())) << messages[0].text;
+
+    FormNeuro neuro(w->session(), w.get());
+    std::vector<sv::ProjectMessage> told;
+    neuro.report = [&told](const sv::ProjectMessage& m) { told.push_back(m); };
+    ASSERT_TRUE(neuro.loadProjectForTraining(file));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].title, sv::kProjectFrameChoiceTitle);
+    EXPECT_EQ(told[0].text, messages[0].text);
+    modal::setNonBlocking(true);
+}

@@ -67,3 +67,35 @@ TEST(CliProjectMovedFrames, FramesComeFromTheFolderTheWrittenPathLeadsTo)
         }
     }
 }
+
+// A take whose last frame is missing beside its siblings, another take's frames of the same names
+// beside the project: the object is read with that frame from the other take (the lookup's order
+// stands), and standard error says so, naming the frame and the file read, besides the words for
+// the frames whose name the other take's files also bear.
+TEST(CliProjectMovedFrames, AFrameFoundApartFromItsTakeIsSaid)
+{
+    QTemporaryDir dir;
+    const auto at = [&dir](const QString& relative) { return QDir(dir.path()).filePath(relative); };
+    for (int k = 1; k <= 4; ++k) {
+        if (k != 4) putFile(at(QStringLiteral("n/mv/L8/day2/f%1.bmp").arg(k)), dayFrame(2, k));
+        putFile(at(QStringLiteral("n/mv/L8/f%1.bmp").arg(k)), dayFrame(1, k));
+    }
+    writeOneObjectProject(at(QStringLiteral("n/mv/L8/L8.txp")),
+                          [](int k) { return "C:\\data\\day2\\f" + std::to_string(k) + ".bmp"; });
+    QDir().mkpath(at(QStringLiteral("n/mv/L8/X")));
+    const sv::testing::ToolRun r = sv::testing::cli(
+        {QStringLiteral("project"), QStringLiteral("L8.txp"), QStringLiteral("--planes"), QStringLiteral("X")}, at(QStringLiteral("n/mv/L8")));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList apart = lines.filter(QStringLiteral("не из папки"));
+    ASSERT_EQ(apart.size(), 1) << r.err.toStdString();
+    // The project named from its own folder: the files read are named from there.
+    EXPECT_TRUE(apart[0].startsWith(
+        QStringLiteral("Объект № 1, кадр № 4: C:\\data\\day2\\f4.bmp взят как ./f4.bmp, не из папки ./day2,")))
+        << apart[0].toStdString();
+    EXPECT_TRUE(apart[0].contains(QStringLiteral("разных съёмок"))) << apart[0].toStdString();
+    // Frames 1 to 3 come from day 2, each said as before.
+    const QStringList doubt = lines.filter(QStringLiteral("другим содержимым"));
+    ASSERT_EQ(doubt.size(), 3) << r.err.toStdString();
+    for (int k = 1; k <= 3; ++k) EXPECT_TRUE(doubt[k - 1].contains(QStringLiteral("кадр № %1:").arg(k))) << doubt[k - 1].toStdString();
+}
