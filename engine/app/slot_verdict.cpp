@@ -91,29 +91,33 @@ std::optional<FileRead> slotHoldingFile(const ImageObject& o, int number, int sl
     return std::nullopt;
 }
 
+namespace {
+
+// Refused where a slot already holds the file (see slotHoldingFile); none where none does.
+std::optional<SlotVerdict> heldVerdict(const ImageObject& o, int number, int slot, const fs::path& file, bool subtracts)
+{
+    auto held = slotHoldingFile(o, number, slot, file, subtracts);
+    if (!held) return std::nullopt;
+    SlotVerdict v;
+    v.reason = SlotVerdict::Reason::Held;
+    v.words = heldRefusal(heldFileName(file), *held);
+    v.held = std::move(held);
+    return v;
+}
+
+}  // namespace
+
 SlotVerdict slotVerdictForPath(const ImageObject& o, int number, int slot, const fs::path& file)
 {
-    SlotVerdict v;
-    if (!validSlot(slot)) return v;
-    if (auto held = slotHoldingFile(o, number, slot, file, false)) {
-        v.reason = SlotVerdict::Reason::Held;
-        v.words = heldRefusal(heldFileName(file), *held);
-        v.held = std::move(held);
-    }
-    return v;
+    if (!validSlot(slot)) return {};
+    return heldVerdict(o, number, slot, file, false).value_or(SlotVerdict{});
 }
 
 SlotVerdict slotVerdict(const ImageObject& o, int number, int slot, const fs::path& file, const ParsedFrame& frame)
 {
     if (!validSlot(slot)) return {};
+    if (auto held = heldVerdict(o, number, slot, file, subtracts(o, slot, frame))) return *held;
     const std::string name = heldFileName(file);
-    if (auto held = slotHoldingFile(o, number, slot, file, subtracts(o, slot, frame))) {
-        SlotVerdict v;
-        v.reason = SlotVerdict::Reason::Held;
-        v.words = heldRefusal(name, *held);
-        v.held = std::move(held);
-        return v;
-    }
     SlotVerdict v = fitVerdict(o, slot, name, frame);
     if (v.reason == SlotVerdict::Reason::Kind) {
         // The set's own frame may lie beside the file in the set's format.
