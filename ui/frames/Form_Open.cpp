@@ -60,6 +60,17 @@ QPixmap stripPixmap(const sv::PaletteStrip& s, QSize size)
     return pm;
 }
 
+// The files of `folder` matching `pattern` as the dialog lists them, by name in any letter case;
+// the file list and the offer both read a folder this way.
+std::vector<sv::ListedFile> listedFiles(const QString& folder, const QString& pattern)
+{
+    std::vector<sv::ListedFile> listed = sv::listFolderFiles(std::filesystem::u8path(ss(folder)), ss(pattern));
+    std::stable_sort(listed.begin(), listed.end(), [](const sv::ListedFile& a, const sv::ListedFile& b) {
+        return QString::compare(qs(a.shown), qs(b.shown), Qt::CaseInsensitive) < 0;
+    });
+    return listed;
+}
+
 constexpr int kDialogWidth = 698;   // 10465 twips
 constexpr int kDialogHeight = 424;  // 6360 twips
 // The note's band: below the palette (304 + 83) and a gap, across the dialog.
@@ -341,13 +352,8 @@ void Form_Open::runSiblingSearch()
     const QString folder = qs(o.FirstFrameFolder);
     // The names as the folder holds them: a name in the Windows code page is read as the sibling
     // search reads it.
-    std::vector<sv::ListedFile> listed =
-        sv::listFolderFiles(std::filesystem::u8path(ss(folder)), ss(patternOf(ComboPattern->currentIndex())));
-    std::sort(listed.begin(), listed.end(), [](const sv::ListedFile& a, const sv::ListedFile& b) {
-        return QString::compare(qs(a.shown), qs(b.shown), Qt::CaseInsensitive) < 0;
-    });
     std::vector<std::string> names;
-    for (const sv::ListedFile& e : listed) names.push_back(sv::pathText(e.path.filename()));
+    for (const sv::ListedFile& e : listedFiles(folder, patternOf(ComboPattern->currentIndex()))) names.push_back(sv::pathText(e.path.filename()));
     const std::string offered = sv::offeredSibling(o, names, object_);
     if (offered.empty()) return;
     const std::string name = sv::wholeTextToUtf8(offered);
@@ -431,9 +437,7 @@ QStringList Form_Open::fileEntries() const
     // Read by the engine, not by Qt's directory listing: that drops every name that is not UTF-8,
     // and a frame named in the Windows code page would never be listed.
     QStringList names;
-    for (const sv::ListedFile& f : sv::listFolderFiles(std::filesystem::u8path(ss(folder_)), ss(patternOf(ComboPattern->currentIndex()))))
-        names << qs(f.shown);
-    names.sort(Qt::CaseInsensitive);
+    for (const sv::ListedFile& f : listedFiles(folder_, patternOf(ComboPattern->currentIndex()))) names << qs(f.shown);
     return names;
 }
 
