@@ -38,6 +38,18 @@ struct MovedProject : FrameLoadFixture {
         writeOneObjectProject(at(relative), written);
         return at(relative);
     }
+    // The network window's load of `file` says in its one box what the main window's open said.
+    void networkWindowSaysTheSame(const QString& file)
+    {
+        ASSERT_EQ(messages.size(), 1u);
+        FormNeuro neuro(w->session(), w.get());
+        std::vector<sv::ProjectMessage> told;
+        neuro.report = [&told](const sv::ProjectMessage& m) { told.push_back(m); };
+        ASSERT_TRUE(neuro.loadProjectForTraining(file));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].title, sv::kProjectFrameChoiceTitle);
+        EXPECT_EQ(told[0].text, messages[0].text);
+    }
 };
 
 std::string sameFileText(const std::string& path) { return QFileInfo(QString::fromStdString(path)).canonicalFilePath().toStdString(); }
@@ -101,13 +113,8 @@ TEST_F(MovedProject, FramesComeFromTheFolderTheWrittenPathLeadsToAndAreSavedSo)
             EXPECT_EQ(sameFileText(read.values.reference(1).ObjectFramePaths[static_cast<std::size_t>(k - 1)]), day2Frame(k));
 
         // The network window's load says it as well, and the project it writes names day 2's frames.
-        FormNeuro neuro(w->session(), w.get());
-        std::vector<sv::ProjectMessage> told;
-        neuro.report = [&told](const sv::ProjectMessage& m) { told.push_back(m); };
-        ASSERT_TRUE(neuro.loadProjectForTraining(file));
-        ASSERT_EQ(told.size(), 1u);
-        EXPECT_EQ(told[0].title, sv::kProjectFrameChoiceTitle);
-        EXPECT_EQ(told[0].text, messages[0].text);
+        networkWindowSaysTheSame(file);
+        if (::testing::Test::HasFatalFailure()) return;
         const sv::Result<sv::NetworkSettings> written = sv::networkProject(w->session(), std::filesystem::u8path(saved.toStdString()));
         ASSERT_TRUE(written) << written.error();
         for (int k = 1; k <= 4; ++k)
@@ -159,12 +166,6 @@ TEST_F(MovedProject, AFrameFoundApartFromItsTakeIsSaidInBothWindows)
     const std::string taken = messages[0].text.substr(line + said.size(), messages[0].text.find(", не из папки ", line) - line - said.size());
     EXPECT_EQ(sameFileText(taken), sameFileText(at(QStringLiteral("L8/f4.bmp")).toStdString())) << messages[0].text;
 
-    FormNeuro neuro(w->session(), w.get());
-    std::vector<sv::ProjectMessage> told;
-    neuro.report = [&told](const sv::ProjectMessage& m) { told.push_back(m); };
-    ASSERT_TRUE(neuro.loadProjectForTraining(file));
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].title, sv::kProjectFrameChoiceTitle);
-    EXPECT_EQ(told[0].text, messages[0].text);
+    networkWindowSaysTheSame(file);
     modal::setNonBlocking(true);
 }
