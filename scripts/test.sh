@@ -7,12 +7,15 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 build="${BUILD_DIR:-$root/build}"
-BUILD_DIR="$build" "$root/scripts/build.sh" "$@"
+# Line tables only: backtraces keep their file and line, and the two build folders stay near 1 GB
+# instead of 5 (every test program links the whole program statically).
+debug_info=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+BUILD_DIR="$build" "$root/scripts/build.sh" "${debug_info[@]}" "$@"
 export QT_QPA_PLATFORM=offscreen
 (cd "$build" && ctest --output-on-failure --timeout 900 -j "$(nproc)")
 
 clang_build="${CLANG_BUILD_DIR:-$build-clang-ubsan}"
 CC=clang CXX=clang++ BUILD_DIR="$clang_build" "$root/scripts/build.sh" \
-  -DSTOKESVIEW_BUILD_UI=OFF -DSTOKESVIEW_BUILD_BENCH=OFF -DSTOKESVIEW_UBSAN=ON "$@"
+  -DSTOKESVIEW_BUILD_UI=OFF -DSTOKESVIEW_BUILD_BENCH=OFF -DSTOKESVIEW_UBSAN=ON "${debug_info[@]}" "$@"
 cd "$clang_build"
 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --timeout 900 -j "$(nproc)"
