@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -14,6 +15,7 @@
 
 #include "engine/app/session.h"
 #include "engine/core/text_file.h"
+#include "ui/core/keys_meant_elsewhere.h"
 #include "ui/core/double_click.h"
 #include "ui/core/modal_gate.h"
 
@@ -140,11 +142,16 @@ QString landing(const QString& path)
 bool replaceAsked(QWidget* dialog, const QString& path)
 {
     if (askReplace) return askReplace(dialog, path);
-    QMessageBox box(QMessageBox::Warning, dialog->windowTitle(),
-                    QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(QDir::toNativeSeparators(path)),
-                    QMessageBox::Yes | QMessageBox::No, dialog);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    // The question stands over the name the user typed: typing on declines it and goes on into
+    // the name box.
+    OwnKeysQuestion q;
+    q.icon = QMessageBox::Warning;
+    q.title = dialog->windowTitle();
+    q.text = QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(QDir::toNativeSeparators(path));
+    q.defaultButton = QMessageBox::No;
+    q.typingBoxHoldsUsersText = true;
+    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return askWithOwnKeys(dialog, q, nameBox && nameBox->isVisible() ? nameBox : nullptr) == QMessageBox::Yes;
 }
 
 void refuseName(QWidget* dialog, const QString& text)

@@ -1,12 +1,18 @@
 #include "ui/core/keys_meant_elsewhere.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QWindow>
+#include <memory>
+#include <optional>
+
+#include "ui/core/keys_for_modal.h"
+#include "ui/core/modal.h"
 
 // Under X11 the keyboard is handed to the dialog by the window system itself (the build found xcb).
 #if defined(STOKESVIEW_HAVE_XCB) && QT_CONFIG(xcb)
@@ -17,8 +23,6 @@
 namespace {
 
 const QLatin1String kQuestionName("questionOverTyping");
-
-enum class MeantFor { Question, Nobody, Dialog };
 
 // Keys that write nothing and choose nothing: the modifiers, and the switches of the keyboard's
 // layout, which arrive as a key with no code (or one Qt cannot name) with the modifiers that made
@@ -46,81 +50,156 @@ bool holdsOrSwitches(int key)
     }
 }
 
+bool commanded(const QKeyEvent& k) { return (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0; }
+
+// A key that writes a character with no command modifier (Space aside, which presses a button).
+bool writes(const QKeyEvent& k)
+{
+    return k.key() != Qt::Key_Space && !commanded(k) && !k.text().isEmpty() && k.text().front().isPrint();
+}
+
+bool editing(int key)
+{
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right: return true;
+    default: return false;
+    }
+}
+
+enum class MeantFor { Question, Nobody, Dialog };
+
+// Over a dialog: what a key is for.
 MeantFor meantFor(const QKeyEvent& k)
 {
     switch (k.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down: return MeantFor::Question;
+    case Qt::Key_Escape: return MeantFor::Question;
     default: break;
     }
-    const bool commanded = (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
     if (holdsOrSwitches(k.key())) {
         // A key the window system could not name that still writes a character is typing.
-        const bool writes = !k.text().isEmpty() && k.text().front().isPrint() && !commanded;
-        return writes && (k.key() == 0 || k.key() == Qt::Key_unknown) ? MeantFor::Dialog : MeantFor::Nobody;
+        const bool typing = !k.text().isEmpty() && k.text().front().isPrint() && !commanded(k);
+        return typing && (k.key() == 0 || k.key() == Qt::Key_unknown) ? MeantFor::Dialog : MeantFor::Nobody;
     }
     if (k.modifiers() & Qt::AltModifier) return MeantFor::Question;
     return MeantFor::Dialog;
 }
 
-class TypingForTheDialog : public QObject {
+// A message box presses the button whose letter is typed, Alt or not: here only Alt answers.
+class QuestionBox : public QMessageBox {
 public:
-    TypingForTheDialog(QMessageBox& question, QLineEdit& typingBox)
-        : QObject(&question), question_(question), typingBox_(&typingBox)
+    QuestionBox(const OwnKeysQuestion& q, QWidget* parent)
+        : QMessageBox(q.icon, q.title, q.text, q.buttons, parent), closesUnanswered_(q.cancelButton == QMessageBox::NoButton)
     {
+        if (q.defaultButton != QMessageBox::NoButton) setDefaultButton(q.defaultButton);
+        if (!closesUnanswered_) setEscapeButton(q.cancelButton);
+        if (!q.objectName.isEmpty()) setObjectName(q.objectName);
     }
 
 protected:
-    // Watched at the question's window, where each key the window system gives comes once, before
-    // it is routed to the focused button or to the question's own letters.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (writes(*e)) {
+            e->accept();
+            return;
+        }
+        if (closesUnanswered_ && e->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+
+private:
+    bool closesUnanswered_;
+};
+
+class TypingForTheDialog : public QObject {
+public:
+    TypingForTheDialog(QMessageBox& question, QLineEdit& typingBox, QMessageBox::StandardButton decline, bool usersText)
+        : QObject(&question), question_(question), typingBox_(&typingBox), dialog_(typingBox.window()), decline_(decline),
+          usersText_(usersText)
+    {
+        // Declined by its own button or by Esc: the keyboard goes back to the box, ready to take a
+        // text typed anew. A key or a click meant for the dialog has placed it already.
+        connect(&question_, &QMessageBox::buttonClicked, this, [this](QAbstractButton* b) {
+            if (handedOn_ || question_.standardButton(b) != decline_ || !typingBox_) return;
+            typingBox_->setFocus(Qt::ShortcutFocusReason);
+            if (usersText_) typingBox_->end(false);
+            else if (!typingBox_->isModified()) typingBox_->selectAll();
+        });
+    }
+
+protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
-        if (watched != question_.windowHandle()) return false;
-        const auto& k = *static_cast<const QKeyEvent*>(e);
+        const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+        if (!key && e->type() != QEvent::MouseButtonPress) return false;
         if (!question_.isVisible()) {
-            // Sent before the question closed, typed on into the dialog: after a Yes the dialog
-            // is going and nothing of it has a place.
-            if (question_.clickedButton() != question_.button(QMessageBox::Yes)) passOn(k);
+            // Sent to the question before it closed, typed on into the dialog: after a Yes the
+            // dialog is going and nothing of it has a place.
+            if (!key || watched != question_.windowHandle()) return false;
+            if (question_.clickedButton() != question_.button(QMessageBox::Yes)) passOn(*static_cast<const QKeyEvent*>(e));
             return true;
         }
-        if (e->type() == QEvent::KeyRelease) return false;
+        // The dialog beneath, given a key typed before the question had the keyboard or a click:
+        // the question gives way, and the dialog takes them where they were meant to go.
+        if (dialog_ && watched == dialog_->windowHandle()) {
+            if (e->type() == QEvent::KeyRelease) return false;
+            declineFor(!key);
+            return false;
+        }
+        if (watched != question_.windowHandle() || e->type() != QEvent::KeyPress) return false;
+        const auto& k = *static_cast<const QKeyEvent*>(e);
         switch (meantFor(k)) {
         case MeantFor::Question: return false;
         case MeantFor::Nobody: return true;
         case MeantFor::Dialog: break;
         }
-        decline(k);
+        placeTypingFor(k);
+        declineFor(false);
+        if (dialog_) dialog_->activateWindow();
+        passOn(k);
         return true;
     }
 
 private:
-    void decline(const QKeyEvent& k)
+    // The box takes the key as the user, who sees it, means it: a character replaces the text the
+    // box shows (as a path typed into a dialog as it opens); an editing key acts at its end. A text
+    // the user has begun to type there is typed on where he left it.
+    void placeTypingFor(const QKeyEvent& k)
     {
-        if (typingBox_) {
-            typingBox_->setFocus(Qt::ShortcutFocusReason);
+        handedOn_ = true;
+        if (!typingBox_) return;
+        typingBox_->setFocus(Qt::ShortcutFocusReason);
+        if (typingBox_->isModified()) return;
+        if (editing(k.key()) || usersText_) {
+            typingBox_->deselect();
+            typingBox_->end(false);
+        } else {
             typingBox_->selectAll();
-            handKeyboardTo(*typingBox_->window());
         }
-        question_.button(QMessageBox::No)->click();
-        if (typingBox_) typingBox_->window()->activateWindow();
-        passOn(k);
+    }
+
+    void declineFor(bool click)
+    {
+        handedOn_ = true;
+        if (!click && dialog_) handKeyboardTo(*dialog_);
+        if (QAbstractButton* b = question_.button(decline_)) b->click();
+        else question_.reject();
     }
 
     // The keys the user goes on typing must reach the dialog however fast they come. Once the
     // question's window is gone, the window system would give them to wherever its focus falls
     // back (the window under the pointer, a window the dialog blocks) until the window manager
-    // has activated the dialog: so the window system's focus moves to the dialog first, and the
-    // keys after it go there, where the dialog, no longer blocked once the question is hidden,
-    // takes them.
+    // has activated the dialog: so the window system's focus moves to the dialog first.
     static void handKeyboardTo(QWidget& dialog)
     {
 #if HANDS_X11_FOCUS
@@ -141,7 +220,7 @@ private:
     void passOn(const QKeyEvent& k)
     {
         QWidget* front = QApplication::activeModalWidget();
-        if ((!front || !front->isVisible()) && typingBox_) front = typingBox_->window();
+        if ((!front || !front->isVisible() || front == &question_) && dialog_) front = dialog_;
         if (!front || !front->isVisible() || !front->windowHandle()) return;
         QKeyEvent copy(k.type(), k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(), k.nativeModifiers(),
                        k.text(), k.isAutoRepeat(), static_cast<quint16>(k.count()), k.device());
@@ -151,18 +230,54 @@ private:
 
     QMessageBox& question_;
     QPointer<QLineEdit> typingBox_;
+    QPointer<QWidget> dialog_;
+    QMessageBox::StandardButton decline_;
+    bool usersText_;
+    bool handedOn_ = false;
 };
 
 }  // namespace
 
+QMessageBox::StandardButton askWithOwnKeys(QWidget* parent, const OwnKeysQuestion& q, QLineEdit* typingBox)
+{
+    keys_for_modal::holdKeysForModalDialogs();
+    if (typingBox) {
+        QWidget* dialog = typingBox->window();
+        for (QMessageBox* earlier : dialog->findChildren<QMessageBox*>(kQuestionName, Qt::FindDirectChildrenOnly))
+            if (!earlier->isVisible()) delete earlier;
+        OwnKeysQuestion over = q;
+        if (over.objectName.isEmpty()) over.objectName = kQuestionName;
+        QPointer<QuestionBox> question = new QuestionBox(over, dialog);
+        if (q.prepare) q.prepare(*question);
+        std::optional<QMessageBox::StandardButton> answer;
+        QObject::connect(question, &QMessageBox::buttonClicked, question,
+                         [&](QAbstractButton* b) { answer = question->standardButton(b); });
+        // At the application: the question's window is made as it is shown. A click on the dialog
+        // beneath reaches it (the question does not block it) and declines the question.
+        const QMessageBox::StandardButton decline = q.cancelButton != QMessageBox::NoButton ? q.cancelButton : QMessageBox::No;
+        qApp->installEventFilter(new TypingForTheDialog(*question, *typingBox, decline, q.typingBoxHoldsUsersText));
+        question->setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        QObject::connect(question, &QDialog::finished, &loop, &QEventLoop::quit);
+        question->show();
+        question->activateWindow();
+        if (question && question->isVisible()) loop.exec();
+        return answer.value_or(QMessageBox::NoButton);
+    }
+    auto question = std::make_unique<QuestionBox>(q, parent);
+    if (q.prepare) q.prepare(*question);
+    std::optional<QMessageBox::StandardButton> answer;
+    QObject::connect(question.get(), &QMessageBox::buttonClicked, question.get(),
+                     [&](QAbstractButton* b) { answer = question->standardButton(b); });
+    if (q.throughModalRun) modal::run(question.get());
+    else question->exec();
+    return answer.value_or(QMessageBox::NoButton);
+}
+
 bool askOverTyping(QLineEdit& typingBox, const QString& title, const QString& text)
 {
-    QWidget* dialog = typingBox.window();
-    for (QMessageBox* earlier : dialog->findChildren<QMessageBox*>(kQuestionName, Qt::FindDirectChildrenOnly))
-        if (!earlier->isVisible()) delete earlier;
-    auto* question = new QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, dialog);
-    question->setObjectName(kQuestionName);
-    // At the application: the question's window is made as it is shown.
-    qApp->installEventFilter(new TypingForTheDialog(*question, typingBox));
-    return question->exec() == QMessageBox::Yes;
+    OwnKeysQuestion q;
+    q.title = title;
+    q.text = text;
+    return askWithOwnKeys(typingBox.window(), q, &typingBox) == QMessageBox::Yes;
 }

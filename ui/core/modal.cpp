@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "ui/core/keys_for_modal.h"
 #include "ui/core/modal_gate.h"
 
 namespace modal {
@@ -30,6 +31,8 @@ int run(QDialog* dialog)
         dialog->open();
         return QDialog::Rejected;
     }
+    // Keys typed as the dialog opens reach it, not the window it blocks.
+    keys_for_modal::holdKeysForModalDialogs();
     const QPointer<QWidget> origin = originOf(dialog);
     int result = QDialog::Rejected;
     {

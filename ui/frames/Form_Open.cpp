@@ -192,6 +192,10 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     // The note has a band of its own below the palette and the description (see placeNote): it
     // covers no swatch and no line of it is cut.
     Label4->hide();
+    LabelReload = make(new QLabel(this), "LabelReload");
+    LabelReload->setWordWrap(true);
+    LabelReload->setFont(b4);
+    LabelReload->hide();
 
     const QFileInfoList roots = QDir::drives();
     for (const QFileInfo& r : roots) Drive1->addItem(QDir::toNativeSeparators(r.absoluteFilePath()));
@@ -298,8 +302,31 @@ void Form_Open::Form_Load()
     Form_Resize();
 }
 
+void Form_Open::setReloadNotice(const QString& text)
+{
+    const int before = noticeHeight_;
+    LabelReload->setText(text);
+    LabelReload->setVisible(!text.isEmpty());
+    const int width = kDialogWidth - 12;
+    noticeHeight_ = text.isEmpty() ? 0 : LabelReload->heightForWidth(width) + 6;
+    LabelReload->setGeometry(6, 3, width, std::max(0, noticeHeight_ - 6));
+    // The controls move down under the notice, the dialog grows by its height.
+    const int by = noticeHeight_ - before;
+    if (by == 0) return;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != LabelReload && !w->isWindow()) w->move(w->x(), w->y() + by);
+    resize(width + 12 > this->width() ? width + 12 : this->width(), height() + by);
+    Form_Resize();
+}
+
 void Form_Open::showEvent(QShowEvent* e)
 {
+    // A path typed as the dialog opens replaces the one shown: the keyboard starts in the path
+    // box with its text selected (a text already typed there is kept).
+    if (!Text5->isModified()) {
+        Text5->setFocus(Qt::ActiveWindowFocusReason);
+        Text5->selectAll();
+    }
     QDialog::showEvent(e);
     if (!activated_) {
         activated_ = true;
@@ -311,7 +338,10 @@ void Form_Open::showEvent(QShowEvent* e)
 
 void Form_Open::Form_Activate()
 {
-    File1->setFocus();
+    if (!Text5->isModified() && !focusWidget()) {
+        Text5->setFocus(Qt::ActiveWindowFocusReason);
+        Text5->selectAll();
+    }
     placeDial();
     if (!siblingSearchDone_) {
         siblingSearchDone_ = true;
@@ -698,12 +728,14 @@ void Form_Open::placeNote()
 
 void Form_Open::Form_Resize()
 {
-    const int hExtra = std::max(0, height() - kDialogHeight - noteBand_);
-    Picture1->move(Picture1->x(), hExtra + 304);
-    Label4->setGeometry(kNoteLeft, hExtra + kNoteTop, std::max(1, width() - 2 * kNoteLeft), std::max(1, noteBand_ - kNoteGap));
-    Text7->move(Text7->x(), hExtra + 304);
-    Drive1->move(Drive1->x(), hExtra + 280);
-    ComboPattern->move(ComboPattern->x(), hExtra + 280);
+    const int top = noticeHeight_;
+    if (!LabelReload->text().isEmpty()) LabelReload->resize(width() - 12, LabelReload->height());
+    const int hExtra = std::max(0, height() - kDialogHeight - top - noteBand_);
+    Picture1->move(Picture1->x(), top + hExtra + 304);
+    Label4->setGeometry(kNoteLeft, top + hExtra + kNoteTop, std::max(1, width() - 2 * kNoteLeft), std::max(1, noteBand_ - kNoteGap));
+    Text7->move(Text7->x(), top + hExtra + 304);
+    Drive1->move(Drive1->x(), top + hExtra + 280);
+    ComboPattern->move(ComboPattern->x(), top + hExtra + 280);
     File1->resize(File1->width(), hExtra + 227);
     Dir1->resize(Dir1->width(), hExtra + 231);
     dialogWidthPixels_ = width();

@@ -54,6 +54,10 @@ public:
     QString frameFileName() const { return frameFileName_; }
     QString currentFolder() const { return folder_; }
     const OpenDialogMemory& memory() const { return *memory_; }
+    // What the load will do to the frame its slot holds (a replacement, a subtraction), shown at
+    // the top of the dialog, over the path, so that it is read before «Открыть»: the command asks
+    // no box of its own before the dialog, where the typing meant for the dialog would go.
+    void setReloadNotice(const QString& text);
 
     // Message boxes go through these, so that tests can answer them.
     std::function<bool(const QString& title, const QString& text)> askYesNo;
@@ -81,6 +85,7 @@ public:
     QPlainTextEdit* Text7 = nullptr;
     QLabel* Picture1 = nullptr;
     QLabel* Label4 = nullptr;
+    QLabel* LabelReload = nullptr;     // what the load does to the frame the slot holds
 
     // Handlers.
     void Form_Load();
@@ -141,5 +146,6 @@ private:
     int dialogWidthPixels_ = 698;
     int previewAreaLeft_ = 489;
     int noteBand_ = 0;  // height kept for the note below the palette, 0 until a note is shown
+    int noticeHeight_ = 0;  // room the reload notice takes above the dialog's controls
     sv::FrameExamination exam_;
 };

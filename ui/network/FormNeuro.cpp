@@ -19,6 +19,7 @@
 #include "engine/app/session.h"
 #include "engine/core/number_format.h"
 #include "engine/network/activation_plot.h"
+#include "ui/core/keys_meant_elsewhere.h"
 #include "ui/core/typed_box.h"
 #include "engine/network/example_pictures.h"
 #include "engine/network/output_scale.h"
@@ -134,7 +135,10 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent)
                                          QStringLiteral("Файл весовых коэффициентов (*.txt)"));
     };
     askYesNo = [this](const QString& title, const QString& q) {
-        return QMessageBox::question(this, title, q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        OwnKeysQuestion question;
+        question.title = title;
+        question.text = q;
+        return askWithOwnKeys(this, question) == QMessageBox::Yes;
     };
     showMessage = [this](const QString& title, const QString& text, bool error) {
         QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);

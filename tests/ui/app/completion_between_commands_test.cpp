@@ -30,6 +30,7 @@
 #include <mutex>
 #include <gtest/gtest.h>
 
+#include "tests/ui/front_window.h"
 #include "tests/ui/live_widgets.h"
 #include "engine/analysis/profiles.h"
 #include "engine/compute/object_fill.h"
@@ -744,11 +745,13 @@ TEST_F(CompletionBetweenCommands, ALoadDuringItsObjectsSynthesisIsRefusedThenSub
         answering = false;
         modal::setNonBlocking(false);
         QStringList shownOverTheDialog;
+        QString toldInTheDialog;
         int step = 0;
         QTimer user;
         user.setInterval(5);
         QObject::connect(&user, &QTimer::timeout, [&] {
-            QWidget* top = QApplication::activeModalWidget();
+            if (!load.dialogNotice().isEmpty()) toldInTheDialog = load.dialogNotice();
+            QWidget* top = svtest::frontModal();
             auto* question = qobject_cast<QMessageBox*>(top);
             if (step == 0 && question && question->windowTitle() == QStringLiteral("Загрузить файл объекта № 1?")) {
                 step = 1;
@@ -776,9 +779,10 @@ TEST_F(CompletionBetweenCommands, ALoadDuringItsObjectsSynthesisIsRefusedThenSub
         waitIdle();
 
         EXPECT_TRUE(shownOverTheDialog.isEmpty()) << shownOverTheDialog.join(QStringLiteral(", ")).toStdString();
-        // Warned once, before the dialog or at the load, and the chosen file subtracted.
+        // Told once, in the dialog or at the load, and the chosen file subtracted.
         const QString warning = QString::fromStdString(sv::reloadWarningText(4)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        EXPECT_EQ(notes.count(warning), 1) << notes.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(notes.count(warning) + (toldInTheDialog == warning ? 1 : 0), 1)
+            << notes.join(QStringLiteral(" | ")).toStdString() << " / " << toldInTheDialog.toStdString();
         const sv::ImageObject& o = object(1);
         EXPECT_EQ(o.ObjectFramePaths[3][0], path("made.bmp").toStdString());
         EXPECT_EQ(o.ObjectFramePaths[3][1], files[3].toStdString());

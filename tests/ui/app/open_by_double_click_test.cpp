@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 
+#include "tests/ui/front_window.h"
 #include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/IndicatorPanel.h"
@@ -78,7 +79,7 @@ struct OpenByDoubleClick : sv::testing::QuietMainWindowTest {
         QTimer driver;
         driver.setInterval(2);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
+            QWidget* m = svtest::frontModal();
             if (!m || !m->isVisible() || !m->windowHandle() || !m->windowHandle()->isExposed()) return;
             if (!acted) {
                 acted = first(m);

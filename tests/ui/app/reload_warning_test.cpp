@@ -1,9 +1,8 @@
-// A load into a slot that holds a frame says what it will do to that frame, in the boxes a user
-// sees: a frame that cannot be subtracted (an 8-bit bitmap, a Targa, an ST-6 frame) is replaced,
-// and the warning that says so comes before the open dialog and can be declined, which leaves the
-// frame as it was; a 24-bit bitmap keeps its note on the subtraction. What the load finds when it
-// acts (a slot filled while the dialog was open, a file that cannot be subtracted) is told before
-// it is done.
+// A load into a slot that holds a frame says what it will do to that frame: a frame that cannot be
+// subtracted (an 8-bit bitmap, a Targa, an ST-6 frame) is replaced, a 24-bit bitmap has the next
+// frame subtracted. The open dialog itself says so, with no box before it; «Отмена» leaves the frame
+// as it was. What the load finds when it acts (a slot filled while the dialog was open, a file that
+// cannot be subtracted) is told in a box before it is done.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "tests/ui/front_window.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
@@ -40,12 +40,14 @@ Bytes otherPixels(Bytes b)
     return b;
 }
 
-// What a user saw of one command: each box's text and whether it offered «Отмена», and how many
-// boxes had come up when the open dialog opened (-1: it never opened).
+// What a user saw of one command: each box's text and whether it offered «Отмена», how many
+// boxes had come up when the open dialog opened (-1: it never opened), and what the dialog said of
+// the frame in the slot.
 struct Seen {
     QStringList texts;
     QList<bool> cancellable;
     int boxesBeforeDialog = -1;
+    QString notice;
 };
 
 struct ReloadWarning : ::testing::Test {
@@ -73,7 +75,8 @@ struct ReloadWarning : ::testing::Test {
     }
 
     // The frame-load command run as a user runs it (its own message boxes, shown and answered),
-    // with `duringDialog` done while its open dialog is up and `chosen` picked there. Each box is
+    // with `duringDialog` done while its open dialog is up and `chosen` picked there (none: the
+    // dialog cancelled). Each box is
     // answered with «Отмена» while `cancel` says so and it offers one, else with OK.
     Seen run(const QString& chosen, const std::function<bool(const QString&)>& cancel,
              const std::function<void()>& duringDialog = {})
@@ -84,13 +87,14 @@ struct ReloadWarning : ::testing::Test {
         load.startComputation = [](int) {};
         load.chooseFile = [&] {
             seen.boxesBeforeDialog = static_cast<int>(seen.texts.size());
+            seen.notice = load.dialogNotice();
             if (duringDialog) duringDialog();
             return chosen;
         };
         QTimer user;
         user.setInterval(5);
         QObject::connect(&user, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QMessageBox*>(svtest::frontModal());
             if (!box || !box->isVisible()) return;
             QAbstractButton* no = box->button(QMessageBox::Cancel);
             seen.texts << box->text();
@@ -115,9 +119,10 @@ struct ReloadWarning : ::testing::Test {
 
 const QString kReplaces = QStringLiteral("Внимание! Повторный вызов загрузки при 0° -\nэто загрузка кадра вместо уже загруженного a");
 
-// A reload of a frame that cannot be subtracted warns before the dialog that it replaces the frame,
-// and says why; «Отмена» ends the command there and leaves the frame, OK loads the file in its place.
-TEST_F(ReloadWarning, AReplacingReloadIsToldBeforeTheDialogAndCanBeDeclined)
+// A reload of a frame that cannot be subtracted says in the open dialog that it replaces the frame,
+// and why, with no box before the dialog; «Отмена» there leaves the frame, «Открыть» loads the file
+// in its place.
+TEST_F(ReloadWarning, AReplacingReloadIsToldInTheDialogAndCanBeDeclined)
 {
     const Kind kinds[] = {
         {"8-битные bmp", "bmp", [] { return makeBmp8(6, 4); }},
@@ -136,22 +141,20 @@ TEST_F(ReloadWarning, AReplacingReloadIsToldBeforeTheDialogAndCanBeDeclined)
             fillSlot1(a);
             if (HasFatalFailure()) return;
             const auto before = slot1();
-            const Seen seen = run(b, [decline](const QString&) { return decline; });
-            ASSERT_EQ(seen.texts.size(), 1) << seen.texts.join(QStringLiteral(" | ")).toStdString();
-            EXPECT_TRUE(seen.texts[0].startsWith(kReplaces)) << seen.texts[0].toStdString();
-            EXPECT_TRUE(seen.texts[0].contains(QStringLiteral("Вычитание фона возможно только для 24-битных bmp кадров,\n"
-                                                               "а кадры этого объекта — ") +
-                                               QString::fromUtf8(kind.name) + QLatin1Char('.')))
-                << seen.texts[0].toStdString();
-            EXPECT_TRUE(seen.cancellable[0]);
+            const Seen seen = run(decline ? QString() : b, [](const QString&) { return false; });
+            EXPECT_EQ(seen.boxesBeforeDialog, 0) << "a box before the dialog";
+            EXPECT_TRUE(seen.texts.isEmpty()) << seen.texts.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_TRUE(seen.notice.startsWith(kReplaces)) << seen.notice.toStdString();
+            EXPECT_TRUE(seen.notice.contains(QStringLiteral("Вычитание фона возможно только для 24-битных bmp кадров,\n"
+                                                            "а кадры этого объекта — ") +
+                                             QString::fromUtf8(kind.name) + QLatin1Char('.')))
+                << seen.notice.toStdString();
             const FormChild* src = w->sourceWindow(1, false);
             if (decline) {
-                EXPECT_EQ(seen.boxesBeforeDialog, -1) << "the dialog does not open";
                 EXPECT_EQ(slot1(), before);
                 EXPECT_EQ(object().ObjectFramePaths[0][0], a.toStdString());
                 EXPECT_EQ(src->Label14[0]->text(), QFileInfo(a).fileName());
             } else {
-                EXPECT_EQ(seen.boxesBeforeDialog, 1) << "the warning comes before the dialog";
                 EXPECT_NE(slot1(), before);
                 EXPECT_EQ(object().ObjectFramePaths[0][0], b.toStdString());
                 EXPECT_EQ(src->Label14[0]->text(), QFileInfo(b).fileName());
@@ -160,8 +163,8 @@ TEST_F(ReloadWarning, AReplacingReloadIsToldBeforeTheDialogAndCanBeDeclined)
         }
 }
 
-// A 24-bit bitmap keeps its note on the subtraction (OK only) and is subtracted. Once subtracted,
-// the next load into the slot replaces the frame, and says so and what was subtracted from it.
+// A 24-bit bitmap's dialog says that the file is subtracted, and it is. Once subtracted, the next
+// load into the slot replaces the frame, and its dialog says so and what was subtracted from it.
 TEST_F(ReloadWarning, ATwentyFourBitBitmapIsToldOfTheSubtractionThenOfTheReplacement)
 {
     const QString a = file("a.bmp", makeBmp24(6, 4, false, [](int, int) { return Rgb{200, 200, 200}; }));
@@ -170,22 +173,20 @@ TEST_F(ReloadWarning, ATwentyFourBitBitmapIsToldOfTheSubtractionThenOfTheReplace
     fillSlot1(a);
     if (HasFatalFailure()) return;
     const Seen subtracted = run(dark, [](const QString&) { return true; });
-    ASSERT_EQ(subtracted.texts.size(), 1);
-    EXPECT_EQ(subtracted.texts[0], QString::fromStdString(sv::reloadWarningText(1)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    EXPECT_FALSE(subtracted.cancellable[0]);
-    EXPECT_EQ(subtracted.boxesBeforeDialog, 1);
+    EXPECT_TRUE(subtracted.texts.isEmpty());
+    EXPECT_EQ(subtracted.boxesBeforeDialog, 0);
+    EXPECT_EQ(subtracted.notice, QString::fromStdString(sv::reloadWarningText(1)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_EQ(object().frames.channel(1, 2, 2, 1), 150);
     EXPECT_EQ(w->sourceWindow(1, false)->Label2[0]->text(), QStringLiteral("— dark.bmp"));
 
     object().ObjectActiveFrame = 1;
-    const Seen declined = run(c, [](const QString&) { return true; });
-    ASSERT_EQ(declined.texts.size(), 1);
-    EXPECT_EQ(declined.texts[0], kReplaces + QStringLiteral(".bmp.\nФон dark.bmp из него уже вычтен."));
-    EXPECT_TRUE(declined.cancellable[0]);
-    EXPECT_EQ(declined.boxesBeforeDialog, -1);
+    const Seen declined = run(QString(), [](const QString&) { return true; });
+    EXPECT_EQ(declined.notice, kReplaces + QStringLiteral(".bmp.\nФон dark.bmp из него уже вычтен."));
+    EXPECT_TRUE(declined.texts.isEmpty());
     EXPECT_EQ(object().frames.channel(1, 2, 2, 1), 150);
-    const Seen replaced = run(c, [](const QString&) { return false; });
-    EXPECT_EQ(replaced.texts.size(), 1);
+    object().ObjectActiveFrame = 1;
+    const Seen replaced = run(c, [](const QString&) { return true; });
+    EXPECT_TRUE(replaced.texts.isEmpty());
     EXPECT_EQ(object().frames.channel(1, 2, 2, 1), 90);
     EXPECT_EQ(w->sourceWindow(1, false)->Label14[0]->text(), QStringLiteral("c.bmp"));
 }
@@ -230,12 +231,12 @@ TEST_F(ReloadWarning, AReplacementFoundAtTheLoadIsToldThenAndCanBeDeclined)
             if (HasFatalFailure()) return;
             const auto before = slot1();
             const Seen seen = run(tga, [decline](const QString& text) { return decline && !text.contains(QStringLiteral("вычитания")); });
-            ASSERT_EQ(seen.texts.size(), 2) << seen.texts.join(QStringLiteral(" | ")).toStdString();
-            EXPECT_EQ(seen.boxesBeforeDialog, 1);
-            EXPECT_TRUE(seen.texts[0].contains(QStringLiteral("это загрузка кадра для вычитания из уже загруженного.")));
-            EXPECT_EQ(seen.texts[1], kReplaces + QStringLiteral(".bmp.\nВычитание фона возможно только для 24-битных bmp кадров,\n"
+            ASSERT_EQ(seen.texts.size(), 1) << seen.texts.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(seen.boxesBeforeDialog, 0);
+            EXPECT_TRUE(seen.notice.contains(QStringLiteral("это загрузка кадра для вычитания из уже загруженного.")));
+            EXPECT_EQ(seen.texts[0], kReplaces + QStringLiteral(".bmp.\nВычитание фона возможно только для 24-битных bmp кадров,\n"
                                                                  "а выбранный файл — 24-битный Targa."));
-            EXPECT_TRUE(seen.cancellable[1]);
+            EXPECT_TRUE(seen.cancellable[0]);
             if (decline) {
                 EXPECT_EQ(slot1(), before);
                 EXPECT_EQ(object().ObjectFramePaths[0][0], a.toStdString());

@@ -2,13 +2,16 @@
 // (reading a character device such as /proc/kmsg blocks the window for good). A file whose content
 // is a PNG image but whose name has no known suffix is listed by its name, and the dialog counts as
 // a modal dialog while it runs, so that completions wait for it. A file opens on a double click of
-// the left button only.
+// the left button only. Its question before replacing a file answers no plain letter: typing on
+// declines it and goes on into the name box.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +137,62 @@ TEST(FileDialogs, AFileOpensOnADoubleClickOfTheLeftButtonOnly)
     ASSERT_TRUE(clicked) << "the file was never listed";
     EXPECT_TRUE(stayedOpen) << "a double click of another button than the left opened the file";
     EXPECT_EQ(chosen, file);
+}
+
+// The question before replacing a file stands over the name the user typed: a plain letter (here
+// the letter of its Yes, and a Cyrillic one) answers nothing and replaces nothing; it declines the
+// question and is typed on into the name box, where the user left it.
+TEST(FileDialogs, TheReplaceQuestionHandsPlainLettersToTheNameBox)
+{
+    for (const QString& letters : {QStringLiteral("y"), QStringLiteral("дн")}) {
+        SCOPED_TRACE(letters.toStdString());
+        QTemporaryDir dir;
+        const QString existing = QDir(dir.path()).filePath(QStringLiteral("a.csv"));
+        write(existing, "kept");
+        QString nameAfter;
+        bool asked = false;
+        int step = 0;
+        QTimer driver;
+        driver.setInterval(2);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit) return;
+            auto* question = d->findChild<QMessageBox*>();
+            if (step == 0) {
+                edit->setFocus();
+                edit->clear();
+                QTest::keyClicks(edit, QStringLiteral("a.csv"));
+                step = 1;
+                // From the event loop, as the user's Return would.
+                QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
+                return;
+            }
+            if (step == 1 && question && question->isVisible() && question->windowHandle() && question->windowHandle()->isExposed()) {
+                asked = true;
+                for (const QChar c : letters)
+                    QTest::sendKeyEvent(QTest::Click, question->windowHandle(), Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+                step = 2;
+                return;
+            }
+            if (step == 2 && !(question && question->isVisible())) {
+                nameAfter = edit->text();
+                d->reject();
+                step = 3;
+            }
+        });
+        driver.start();
+        const QString chosen = file_dialog::saveFileName(nullptr, {QStringLiteral("Сохранить"), dir.path(), QString(),
+                                                                   QStringLiteral("Таблица (*.csv)"), QStringLiteral("csv"), {}, {}});
+        driver.stop();
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+        EXPECT_EQ(nameAfter.toStdString(), (QStringLiteral("a.csv") + letters).toStdString());
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("kept"));
+    }
 }
 
 }  // namespace

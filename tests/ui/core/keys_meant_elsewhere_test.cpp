@@ -1,7 +1,10 @@
 // A question that comes up of itself over a dialog takes the keys a question takes, judged each
 // alone, and gives every other key, with all that follows it, to the dialog's path box. Keys come
 // through the windows as the window system gives them: to the window in front, or, for keys sent
-// before the question closed, to the question's own window.
+// before the question closed, to the question's own window. A question standing alone answers its
+// own keys only, and no plain letter.
+#include <algorithm>
+
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,7 +47,6 @@ struct Seen {
     QString box;
     bool boxHasFocus = false;
     int returns = 0;  // Returns the box took
-    bool dialogActive = false;
     // Each Return, Enter or Space the question took: whether the button it pressed was the one
     // shown as the default when it came.
     std::vector<bool> pressedTheShownDefault;
@@ -70,7 +72,8 @@ void send(QWindow* window, const Step& s)
     for (const QChar c : s.typed) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
-Seen run(const std::vector<Step>& steps, Route route, bool answers)
+// `before` is typed into the box before the question comes.
+Seen run(const std::vector<Step>& steps, Route route, bool answers, const QString& before = {})
 {
     Seen seen;
     QDialog dialog;
@@ -85,13 +88,18 @@ Seen run(const std::vector<Step>& steps, Route route, bool answers)
     dialog.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, svtest::kPatienceMs));
     list->setFocus();
+    if (!before.isEmpty()) {
+        box->setFocus();
+        box->end(false);
+        QTest::keyClicks(box, before);
+    }
 
     QTimer driver;
     driver.setInterval(2);
     bool acted = false;
     QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (acted || !question || !question->windowHandle() || !question->windowHandle()->isExposed()) return;
+        auto* question = dialog.findChild<QMessageBox*>();
+        if (acted || !question || !question->isVisible() || !question->windowHandle() || !question->windowHandle()->isExposed()) return;
         acted = true;
         QWindow* own = question->windowHandle();
         for (const Step& s : steps) {
@@ -104,8 +112,9 @@ Seen run(const std::vector<Step>& steps, Route route, bool answers)
                 seen.pressedTheShownDefault.push_back(shown && question->clickedButton() == shown);
                 continue;
             }
-            QWidget* front = QApplication::activeModalWidget();
-            send(route == Route::Queued || !front ? own : front->windowHandle(), s);
+            // The question blocks nothing: once it is gone, the dialog is in front.
+            QWidget* front = question->isVisible() ? static_cast<QWidget*>(question) : &dialog;
+            send(route == Route::Queued ? own : front->windowHandle(), s);
         }
         // A button's letter clicks it after a short animation.
         if (answers) { EXPECT_TRUE(svtest::eventually([&] { return !question->isVisible(); })); }
@@ -125,9 +134,6 @@ Seen run(const std::vector<Step>& steps, Route route, bool answers)
     }
     seen.box = box->text();
     seen.boxHasFocus = dialog.focusWidget() == box;
-    // Only typing moves the keyboard to the dialog at once; a question answered leaves it to the
-    // window system.
-    if (seen.boxHasFocus) seen.dialogActive = svtest::eventually([&] { return QApplication::activeWindow() == &dialog; });
     return seen;
 }
 
@@ -146,8 +152,9 @@ TEST(KeysMeantElsewhere, TheQuestionTakesItsOwnKeysAndTypingGoesToThePathBox)
         {"Esc declines", {key(Qt::Key_Escape)}, Answer::No, {}},
         {"Alt and the underlined letter of Yes", {key(Qt::Key_Y, Qt::AltModifier)}, Answer::Yes, {}},
         {"Alt and the underlined letter of No", {key(Qt::Key_N, Qt::AltModifier)}, Answer::No, {}},
-        {"Tab moves to No, and Return presses it", {key(Qt::Key_Tab), key(Qt::Key_Return)}, Answer::No, {}},
-        {"Tab twice comes back to Yes", {key(Qt::Key_Tab), key(Qt::Key_Tab), key(Qt::Key_Space)}, Answer::Yes, {}},
+        {"Tab is the dialog's: it declines and moves on there", {key(Qt::Key_Tab)}, Answer::No, {}},
+        {"an arrow is the dialog's: Left and a letter edit the path before its last letter", {key(Qt::Key_Left), typed(QStringLiteral("x"))},
+         Answer::No, QStringLiteral("/home/user/framexs")},
         {"modifiers and a layout switch change nothing: Return takes the default",
          {key(Qt::Key_Shift, Qt::ShiftModifier), key(Qt::Key_Alt, Qt::AltModifier), kLayoutSwitch, key(Qt::Key_Control, Qt::ControlModifier),
           key(Qt::Key_CapsLock), key(Qt::Key_Return)},
@@ -163,8 +170,10 @@ TEST(KeysMeantElsewhere, TheQuestionTakesItsOwnKeysAndTypingGoesToThePathBox)
         {"a Cyrillic first letter, the letter of Yes on a Russian desktop, is typing", {typed(QStringLiteral("Данные"))}, Answer::No, QStringLiteral("Данные")},
         {"a folder typed, then Tab and Return go on in the dialog", {typed(QStringLiteral("/tmp/b")), key(Qt::Key_Tab), key(Qt::Key_Return)}, Answer::No,
          QStringLiteral("/tmp/b"), 0},
-        {"Backspace first", {key(Qt::Key_Backspace), typed(QStringLiteral("x"))}, Answer::No, QStringLiteral("x")},
-        {"Delete first", {key(Qt::Key_Delete)}, Answer::No, QString(QLatin1String(""))},
+        {"Backspace first edits the path at its end", {key(Qt::Key_Backspace), key(Qt::Key_Backspace), typed(QStringLiteral("x"))}, Answer::No,
+         QStringLiteral("/home/user/framx")},
+        {"Delete first, at the end, deletes nothing", {key(Qt::Key_Delete)}, Answer::No, kFolder},
+        {"a plain Latin letter of a button is typing", {typed(QStringLiteral("y"))}, Answer::No, QStringLiteral("y")},
         {"Ctrl+A first", {key(Qt::Key_A, Qt::ControlModifier), typed(QStringLiteral("/tmp/b"))}, Answer::No, QStringLiteral("/tmp/b")},
         {"Home first", {key(Qt::Key_Home), typed(QStringLiteral("x"))}, Answer::No, QStringLiteral("x") + kFolder},
         {"End first", {key(Qt::Key_End), typed(QStringLiteral("/x"))}, Answer::No, kFolder + QStringLiteral("/x")},
@@ -179,14 +188,87 @@ TEST(KeysMeantElsewhere, TheQuestionTakesItsOwnKeysAndTypingGoesToThePathBox)
             const bool typing = !c.box.isNull();
             EXPECT_EQ(seen.box.toStdString(), (typing ? c.box : kFolder).toStdString());
             EXPECT_EQ(seen.returns, c.returns);
-            if (typing) {
-                const bool tabbedOn = c.steps.size() > 1 && c.steps[c.steps.size() - 2].key == Qt::Key_Tab;
-                EXPECT_EQ(seen.boxHasFocus, !tabbedOn) << "the typing went elsewhere than the path box";
-                if (!tabbedOn) { EXPECT_TRUE(seen.dialogActive) << "the dialog does not take the keys that follow"; }
-            } else if (c.answer != Answer::None) {
-                EXPECT_FALSE(seen.boxHasFocus) << "the path box took the focus without typing";
-            }
+            // Declined, the question leaves the keyboard in the box, unless a Tab typed on moved it.
+            const bool tabbedOn = std::any_of(c.steps.end() - std::min<std::ptrdiff_t>(2, std::ssize(c.steps)), c.steps.end(),
+                                              [](const Step& s) { return s.key == Qt::Key_Tab; });
+            if (c.answer == Answer::No) { EXPECT_EQ(seen.boxHasFocus, !tabbedOn) << "where the keyboard is after the question"; }
+            if (c.answer == Answer::Yes) { EXPECT_FALSE(seen.boxHasFocus) << "the path box took the focus without typing"; }
         }
+    }
+}
+
+// What the user typed into the box before the question came is typed on where he left it, not
+// replaced by his next key.
+TEST(KeysMeantElsewhere, TypingBegunInTheBoxGoesOnWhereItWasLeft)
+{
+    for (const Route route : {Route::Front, Route::Queued}) {
+        const Seen seen = run({typed(QStringLiteral("/b")), key(Qt::Key_Return)}, route, true, QStringLiteral("/a"));
+        EXPECT_EQ(seen.answer, Answer::No);
+        EXPECT_EQ(seen.box.toStdString(), (kFolder + QStringLiteral("/a/b")).toStdString());
+        EXPECT_EQ(seen.returns, 1);
+    }
+}
+
+// A question over no dialog (the overwrite question aside, every yes-or-no question) answers Return,
+// Enter, Space, Esc and Alt with its letter; a plain letter, of either layout, answers nothing.
+TEST(KeysMeantElsewhere, AQuestionStandingAloneAnswersNoPlainLetter)
+{
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        bool closesUnanswered;  // Esc closes the question without an answer
+        std::optional<QMessageBox::StandardButton> answer;  // none: still up
+    } cases[] = {
+        {"«д»", {typed(QStringLiteral("д"))}, false, std::nullopt},
+        {"«н»", {typed(QStringLiteral("н"))}, false, std::nullopt},
+        {"«Д»", {typed(QStringLiteral("Д"))}, false, std::nullopt},
+        {"«l», the key of «д» in the Latin layout", {key(Qt::Key_L)}, false, std::nullopt},
+        {"«д», «а» then Return takes the default", {typed(QStringLiteral("да")), key(Qt::Key_Return)}, false, QMessageBox::No},
+        {"Space presses the focused button", {key(Qt::Key_Space)}, false, QMessageBox::No},
+        {"Tab and Space press Yes", {key(Qt::Key_Tab), key(Qt::Key_Space)}, false, QMessageBox::Yes},
+        {"Alt and the underlined letter of «Да»", {key(Qt::Key(QChar(u'Д').unicode()), Qt::AltModifier)}, false, QMessageBox::Yes},
+        {"Esc answers as the cancelling button", {key(Qt::Key_Escape)}, false, QMessageBox::No},
+        {"Esc closes a question whose No is an answer of its own", {key(Qt::Key_Escape)}, true, QMessageBox::NoButton},
+        {"«н» there too answers nothing", {typed(QStringLiteral("н"))}, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget parent;
+        parent.resize(300, 200);
+        parent.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&parent, svtest::kPatienceMs));
+        bool acted = false, stayedUp = false;
+        QTimer driver;
+        driver.setInterval(2);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (acted || !question || !question->windowHandle() || !question->windowHandle()->isExposed()) return;
+            acted = true;
+            for (const Step& s : c.steps) send(question->windowHandle(), s);
+            if (c.answer) { EXPECT_TRUE(svtest::eventually([&] { return !question->isVisible(); })); }
+            // A button a letter answers is shown pressed at once, and clicked a moment later.
+            bool pressed = false;
+            for (const QAbstractButton* b : question->buttons()) pressed |= b->isDown();
+            stayedUp = question->isVisible() && !pressed;
+            // Closed by a button that tells it from every answer the keys could give.
+            if (question->isVisible()) question->done(-1);
+        });
+        driver.start();
+        OwnKeysQuestion q;
+        q.title = QStringLiteral("Вопрос");
+        q.text = QStringLiteral("Заменить?");
+        q.defaultButton = QMessageBox::No;
+        if (c.closesUnanswered) q.cancelButton = QMessageBox::NoButton;
+        // The buttons as a Russian desktop names them, each with its underlined letter.
+        q.prepare = [](QMessageBox& box) {
+            box.button(QMessageBox::Yes)->setText(QStringLiteral("&Да"));
+            box.button(QMessageBox::No)->setText(QStringLiteral("&Нет"));
+        };
+        const QMessageBox::StandardButton answer = askWithOwnKeys(&parent, q);
+        driver.stop();
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(stayedUp, !c.answer.has_value());
+        EXPECT_EQ(answer, c.answer.value_or(QMessageBox::NoButton));
     }
 }
 

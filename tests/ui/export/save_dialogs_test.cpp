@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "tests/ui/front_window.h"
 #include "tests/ui/object_frames.h"
 #include "tests/ui/export/small_table.h"
 #include "tests/ui/patience.h"
@@ -114,7 +115,7 @@ struct SaveDialogs : ::testing::Test {
         bool done = false;
         stayedOpen = false;
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
+            QWidget* m = svtest::frontModal();
             if (!m || !m->isVisible()) return;
             auto* d = qobject_cast<QFileDialog*>(m);
             if (!d) {

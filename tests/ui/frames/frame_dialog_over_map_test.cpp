@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "tests/ui/front_window.h"
 #include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/patience.h"
 #include "tests/ui/pressed_widget.h"
@@ -60,7 +61,7 @@ void pointerEvent(QPoint global, QEvent::Type type, Qt::MouseButtons buttons, Qt
 // Keys go to the window in front: the topmost dialog.
 QWindow* keysWindow()
 {
-    QWidget* front = QApplication::activeModalWidget();
+    QWidget* front = svtest::frontModal();
     return front ? front->windowHandle() : nullptr;
 }
 
@@ -177,7 +178,7 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
         driver.setInterval(2);
         QObject::connect(&driver, &QTimer::timeout, [&] {
             if (phase == Opening) {
-                QWidget* front = QApplication::activeModalWidget();
+                QWidget* front = svtest::frontModal();
                 if (!front || !front->windowHandle() || !front->windowHandle()->isExposed()) return;
                 for (QWidget* top : QApplication::topLevelWidgets())
                     if (auto* d = qobject_cast<Form_Open*>(top); d && d->isVisible()) dialog = d;

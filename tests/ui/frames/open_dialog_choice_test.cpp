@@ -14,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "tests/ui/front_window.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
@@ -95,7 +96,7 @@ struct OpenDialogChoice : ::testing::Test {
         timer.setInterval(2);
         bool acted = false;
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
+            QWidget* m = svtest::frontModal();
             if (!m || !m->isVisible()) return;
             if (auto* box = qobject_cast<QMessageBox*>(m)) {
                 QAbstractButton* yes = box->button(QMessageBox::Yes);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "tests/ui/front_window.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
@@ -70,7 +71,7 @@ struct OpenDialogFocus : ::testing::Test {
         QTimer timer;
         timer.setInterval(2);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
+            QWidget* m = svtest::frontModal();
             if (!m || !m->isVisible()) return;
             if (auto* box = qobject_cast<QMessageBox*>(m)) {
                 box->button(take ? QMessageBox::Yes : QMessageBox::No)->click();

@@ -14,6 +14,7 @@
 #include "engine/export/value_table.h"
 #include "engine/maps/ellipsometry.h"
 #include "engine/result/selection_in_force.h"
+#include "ui/core/keys_meant_elsewhere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/app/commands/FrameLoadCommand.h"
@@ -58,7 +59,10 @@ ExportCommands::ExportCommands(MDIForm1& main) : QObject(&main), main_(main)
         return file_dialog::saveFileName(&main_, terms);
     };
     askYesNo = [this](const QString& text, const QString& title) {
-        return QMessageBox::question(&main_, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        OwnKeysQuestion q;
+        q.title = title;
+        q.text = text;
+        return askWithOwnKeys(&main_, q) == QMessageBox::Yes;
     };
     showError = [this](const QString& text) {
         QMessageBox::warning(&main_, QStringLiteral("Сохранение не выполнено"), text);

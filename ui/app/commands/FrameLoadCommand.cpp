@@ -20,6 +20,7 @@
 #include "ui/core/PictureBox.h"
 #include "ui/core/background_work.h"
 #include "ui/core/images.h"
+#include "ui/core/keys_meant_elsewhere.h"
 #include "ui/core/modal.h"
 #include "ui/frames/FormChild.h"
 #include "ui/frames/Form_Open.h"
@@ -35,16 +36,25 @@ FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_
     setObjectName(QStringLiteral("FrameLoadCommand"));
     warn = [this](const QString& text) {
         if (modal::nonBlocking()) return;
-        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok, &window_);
-        box.exec();
+        OwnKeysQuestion told;
+        told.icon = QMessageBox::Warning;
+        told.title = QApplication::applicationName();
+        told.text = text;
+        told.buttons = QMessageBox::Ok;
+        told.defaultButton = told.cancelButton = QMessageBox::Ok;
+        askWithOwnKeys(&window_, told);
     };
     confirm = [this](const QString& text) {
         if (modal::nonBlocking()) return true;
-        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text,
-                        QMessageBox::Ok | QMessageBox::Cancel, &window_);
-        box.setDefaultButton(QMessageBox::Ok);
+        OwnKeysQuestion q;
+        q.icon = QMessageBox::Warning;
+        q.title = QApplication::applicationName();
+        q.text = text;
+        q.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        q.defaultButton = QMessageBox::Ok;
         // Esc and the close box answer as «Отмена» does.
-        return box.exec() == QMessageBox::Ok;
+        q.cancelButton = QMessageBox::Cancel;
+        return askWithOwnKeys(&window_, q) == QMessageBox::Ok;
     };
     chooseFile = [this] { return showOpenDialog(); };
     startComputation = [this](int n) { НачальныйРасчётПоляризацииИОформление(window_, n); };
@@ -54,6 +64,7 @@ QString FrameLoadCommand::showOpenDialog()
 {
     sv::Session& s = window_.session();
     Form_Open dialog(s, &window_, &openMemory_);
+    dialog.setReloadNotice(dialogNotice_);
     modal::run(&dialog);
     if (modal::nonBlocking()) dialog.close();
     // Only a dialog closed by Open or by an accepted offer hands over a file: the one it showed
@@ -81,21 +92,25 @@ void FrameLoadCommand::run()
     const auto words = [](const std::string& text) {
         return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     };
-    // A load into a slot that holds a frame says what it will do to that frame before the dialog:
-    // a subtraction goes on after the note; a replacement only when the user lets it.
+    // A load into a slot that holds a frame says what it will do to that frame in the dialog itself,
+    // where the file is chosen (no box before it takes the typing meant for the dialog): the
+    // subtraction, or the replacement that «Открыть» (or the offer accepted) agrees to.
     const sv::Reload told = sv::reloadOf(o, slot);
-    if (told == sv::Reload::Subtract) warn(words(sv::reloadWarningText(slot)));
-    if (told == sv::Reload::Replace && !confirm(words(sv::reloadReplaceText(o, slot)))) return;
+    if (told == sv::Reload::Subtract) dialogNotice_ = words(sv::reloadWarningText(slot));
+    else if (told == sv::Reload::Replace) dialogNotice_ = words(sv::reloadReplaceText(o, slot));
+    else dialogNotice_.clear();
     // What the dialog tells this command (a file chosen, an offer accepted) ends with it, however
     // it ends: loaded, refused, cancelled.
     struct EndDialogState {
         sv::Session& s;
+        QString& notice;
         ~EndDialogState()
         {
             s.IsOpenCancelled = true;
             s.IsAutoLoadAccepted = false;
+            notice.clear();
         }
-    } endDialogState{s};
+    } endDialogState{s, dialogNotice_};
     s.IsOpenCancelled = true;
     const QString path = chooseFile();
     if (path.isEmpty()) return;

@@ -1,5 +1,5 @@
 #pragma once
-// The frame-load command of the main window: the reload warning, the open dialog, reading the
+// The frame-load command of the main window: the open dialog with the reload notice, reading the
 // chosen file into the active slot of the current object (or of an object named by the caller)
 // and bringing the windows in step.
 #include <QObject>
@@ -53,6 +53,9 @@ public:
     // The real open dialog, chooseFile's own: the file the dialog showed as chosen when it was
     // closed by Open or an accepted offer; nothing for any other way of closing it.
     QString showOpenDialog();
+    // The words the open dialog shows of what the load will do to the frame its slot holds, while
+    // the command's dialog is open (empty when the slot is empty).
+    QString dialogNotice() const { return dialogNotice_; }
 
     // The open dialog's last folder and file (the export and the synthesis start there too).
     OpenDialogMemory& openDialogMemory() { return openMemory_; }
@@ -60,6 +63,7 @@ public:
 private:
     MDIForm1& window_;
     OpenDialogMemory openMemory_;
+    QString dialogNotice_;
 };
 
 // Draws frame slot tile + 1 of the current object (or of `object`, 1..10) into its tile of the

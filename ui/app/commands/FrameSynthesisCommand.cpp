@@ -16,6 +16,7 @@
 #include "engine/core/text_file.h"
 #include "engine/compute/grey_conversion.h"
 #include "engine/frames/frame_synthesis.h"
+#include "ui/core/keys_meant_elsewhere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/ComputationStart.h"
 #include "ui/app/commands/command_object.h"
@@ -136,8 +137,12 @@ void FormChild::Command3_Click(int index)
     if (!m) return;
     if (!askYesNo)
         askYesNo = [this](const QString& title, const QString& text) {
-            QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, this);
-            return modal::run(&box) == QMessageBox::Yes;
+            OwnKeysQuestion q;
+            q.icon = QMessageBox::NoIcon;
+            q.title = title;
+            q.text = text;
+            q.throughModalRun = true;
+            return askWithOwnKeys(this, q) == QMessageBox::Yes;
         };
     if (!chooseSaveFile)
         chooseSaveFile = [this](const QString& title, const QString& folder, const QString& filter) {

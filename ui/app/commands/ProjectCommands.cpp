@@ -32,6 +32,7 @@
 #include "engine/result/ellipse_fit.h"
 #include "engine/result/selection.h"
 #include "engine/result/selection_tool.h"
+#include "ui/core/keys_meant_elsewhere.h"
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/DisplayModeMenus.h"
 #include "ui/core/background_work.h"
@@ -106,15 +107,20 @@ sv::FrameAlignment renewForProject(sv::ImageObject& o)
 // button is declined.
 bool yesOrNo(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text, const QString& name)
 {
-    QMessageBox box(icon, title, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setObjectName(name);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box.setDefaultButton(QMessageBox::No);
-    // A question naming many files keeps its buttons on the screen.
-    keepMessageOnScreen(box);
-    return modal::run(&box) == QMessageBox::Yes;
+    OwnKeysQuestion q;
+    q.icon = icon;
+    q.title = title;
+    q.text = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    q.objectName = name;
+    q.defaultButton = QMessageBox::No;
+    q.throughModalRun = true;
+    q.prepare = [](QMessageBox& box) {
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        // A question naming many files keeps its buttons on the screen.
+        keepMessageOnScreen(box);
+    };
+    return askWithOwnKeys(parent, q) == QMessageBox::Yes;
 }
 
 }  // namespace

@@ -1,0 +1,302 @@
+// The frame dialog takes the typing meant for it from the moment it shows: a folder typed at once
+// and its Return go to the path box (nothing comes before the dialog to take them: what a reload
+// does to the slot's frame is said in the dialog), a path typed on over the offer goes on into the
+// path box, an editing key over the offer edits the path where it ends, a click beneath the offer
+// acts where it was made, and «Открыть» is not what Return in the path box presses. The keys and
+// clicks come through the windows, as the window system gives them.
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/front_window.h"
+#include "tests/ui/sample_sphere.h"
+#include "tests/ui/window_clicks.h"
+#include "ui/app/MDIForm1.h"
+#include "ui/app/commands/FrameLoadCommand.h"
+#include "ui/core/modal.h"
+#include "ui/frames/Form_Open.h"
+
+using namespace svtest;
+
+namespace {
+
+// Each character as its key, through the window.
+void typeInto(QWindow* window, const QString& text)
+{
+    for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+Bytes bmp(int depth, int shade)
+{
+    if (depth == 24) return makeBmp24(6, 4, false, [shade](int, int) { return Rgb{std::uint8_t(shade), std::uint8_t(shade), std::uint8_t(shade)}; });
+    Bytes b = makeBmp8(6, 4);
+    // The last bytes are pixels of the last row stored.
+    for (std::size_t k = b.size() - 6; k < b.size(); ++k) b[k] = static_cast<std::uint8_t>(shade);
+    return b;
+}
+
+struct TypedIntoTheFrameDialog : sv::testing::QuietMainWindowTest {
+    void SetUp() override
+    {
+        QuietMainWindowTest::SetUp();
+        load().startComputation = [](int) {};
+        load().chooseFile = [this] { return load().showOpenDialog(); };
+    }
+    void TearDown() override
+    {
+        modal::setNonBlocking(true);
+        QuietMainWindowTest::TearDown();
+    }
+    FrameLoadCommand& load() { return FrameLoadCommand::of(*w); }
+    sv::ImageObject& object() { return w->session().current(); }
+    QString folder(const QString& name)
+    {
+        QDir(dir.path()).mkpath(name);
+        return QDir(dir.path()).filePath(name);
+    }
+    QString file(const QString& in, const QString& name, const Bytes& b)
+    {
+        const QString p = QDir(in).filePath(name);
+        writeBytes(p.toStdString(), b);
+        return p;
+    }
+    void fillSlot(int slot, const QString& path)
+    {
+        object().ObjectActiveFrame = static_cast<std::int16_t>(slot);
+        ASSERT_TRUE(load().loadChosenFile(path).loaded);
+        object().ObjectActiveFrame = static_cast<std::int16_t>(slot);
+        // The dialog opens where the frame came from.
+        load().openDialogMemory().LastOpenDirectory = QFileInfo(path).absolutePath().toStdString();
+        load().openDialogMemory().LastOpenFileName = QFileInfo(path).fileName().toStdString();
+    }
+
+    // Runs the frame-load command; `user` acts at each turn of the event loop on the window in
+    // front once it shows, and returns whether it is done. Whatever comes after is closed with Esc.
+    void run(const std::function<bool(QWidget* front)>& user)
+    {
+        bool done = false;
+        QTimer driver;
+        driver.setInterval(2);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QWidget* m = frontModal();
+            if (!m || !m->isVisible() || !m->windowHandle() || !m->windowHandle()->isExposed()) return;
+            if (!done) done = user(m);
+            else QTest::keyClick(m->windowHandle(), Qt::Key_Escape);
+        });
+        modal::setNonBlocking(false);
+        driver.start();
+        w->menuitem_Open_Click();
+        driver.stop();
+        modal::setNonBlocking(true);
+        EXPECT_TRUE(done) << "the user never got to the end";
+    }
+
+    static void doubleClickFile(Form_Open& d, const QString& name)
+    {
+        const auto found = d.File1->findItems(name, Qt::MatchExactly);
+        if (found.isEmpty()) {
+            ADD_FAILURE() << "no " << name.toStdString() << " in " << d.currentFolder().toStdString();
+            return;
+        }
+        const QPoint at = d.File1->viewport()->mapTo(&d, d.File1->visualItemRect(found.front()).center());
+        leftDoubleClickAt(d.windowHandle(), at);
+    }
+};
+
+// A retake typed ahead as soon as the first window shows: the folder, its Return, a double click on
+// the file. The file of the folder typed is loaded, also where the folder before holds a file of
+// the same name; the dialog has said what the load does to the slot's frame (an 8-bit frame is
+// replaced, a 24-bit one has the file subtracted).
+TEST_F(TypedIntoTheFrameDialog, ARetakeTypedAheadLoadsTheFileOfTheFolderTyped)
+{
+    for (const int depth : {8, 24})
+        for (const bool sameName : {true, false}) {
+            SCOPED_TRACE(std::to_string(depth) + "-bit, " + (sameName ? "the same file name" : "another file name"));
+            TearDown();
+            SetUp();
+            const QString before = folder(QStringLiteral("take1"));
+            const QString retake = folder(QStringLiteral("take2"));
+            fillSlot(1, file(before, QStringLiteral("a.bmp"), bmp(depth, 200)));
+            if (HasFatalFailure()) return;
+            const QString name = sameName ? QStringLiteral("a.bmp") : QStringLiteral("b.bmp");
+            const QString wanted = file(retake, name, bmp(depth, 50));
+            QString notice;
+            int step = 0;
+            run([&](QWidget* front) {
+                if (step == 0) {
+                    // Typed at once into the first window that shows, whatever it is.
+                    typeInto(front->windowHandle(), retake);
+                    QTest::keyClick(front->windowHandle(), Qt::Key_Return);
+                    step = 1;
+                    return false;
+                }
+                auto* d = qobject_cast<Form_Open*>(front);
+                if (!d) return true;
+                notice = d->LabelReload->isVisibleTo(d) ? d->LabelReload->text() : QString();
+                doubleClickFile(*d, name);
+                return true;
+            });
+            const std::string loaded = object().ObjectFramePaths[0][depth == 24 ? 1 : 0];
+            EXPECT_EQ(loaded, wanted.toStdString());
+            EXPECT_TRUE(notice.startsWith(QStringLiteral("Внимание! Повторный вызов загрузки при 0° -"))) << notice.toStdString();
+        }
+}
+
+// The object's first frame lies beside the file of the slot being loaded: the dialog offers it.
+struct OverTheOffer : TypedIntoTheFrameDialog {
+    QString frames;
+    void SetUp() override
+    {
+        TypedIntoTheFrameDialog::SetUp();
+        frames = folder(QStringLiteral("A1"));
+        folder(QStringLiteral("B7"));
+        file(frames, QStringLiteral("s_45.bmp"), bmp(8, 90));
+        fillSlot(1, file(frames, QStringLiteral("s_0.bmp"), bmp(8, 40)));
+        object().ObjectActiveFrame = 2;
+    }
+    static QMessageBox* offer(QWidget* front)
+    {
+        auto* q = qobject_cast<QMessageBox*>(front);
+        return q && q->text().contains(QStringLiteral("s_45.bmp")) ? q : nullptr;
+    }
+};
+
+// A path typed from the moment the dialog shows, the offer coming up in the middle of it: every key
+// reaches the path box, the first ones replacing the path shown; the offer is declined.
+TEST_F(OverTheOffer, APathTypedAsTheDialogOpensGoesOnIntoThePathBoxOverTheOffer)
+{
+    const QString typed = QDir(dir.path()).filePath(QStringLiteral("B7"));
+    const int split = 4;
+    QString folderAfter, pathAfter;
+    int step = 0;
+    run([&](QWidget* front) {
+        auto* d = qobject_cast<Form_Open*>(front);
+        if (step == 0 && d && !d->siblingSearchDone()) {
+            typeInto(front->windowHandle(), typed.left(split));
+            step = 1;
+            return false;
+        }
+        if (step <= 1 && offer(front)) {
+            EXPECT_EQ(step, 1) << "the offer came before the dialog could be typed into";
+            // Every key to the offer's window, as keys typed fast that the window system gave it
+            // before it closed.
+            QWindow* own = front->windowHandle();
+            typeInto(own, typed.mid(split));
+            QTest::keyClick(own, Qt::Key_Return);
+            step = 2;
+            return false;
+        }
+        if (step == 2 && d) {
+            folderAfter = d->currentFolder();
+            pathAfter = d->Text5->text();
+            return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(folderAfter.toStdString(), typed.toStdString());
+    EXPECT_EQ(pathAfter.toStdString(), QDir::toNativeSeparators(typed).toStdString());
+    EXPECT_FALSE(object().CurrentFrameLoaded[1]) << "the offer was taken";
+}
+
+// Backspace over the offer edits the path at its end, as the box shows it: two Backspaces and a
+// folder's name lead to the folder beside.
+TEST_F(OverTheOffer, BackspaceOverTheOfferEditsThePathAtItsEnd)
+{
+    QString folderAfter;
+    bool typed = false;
+    run([&](QWidget* front) {
+        if (!typed && offer(front)) {
+            QWindow* own = front->windowHandle();
+            QTest::keyClick(own, Qt::Key_Backspace);
+            QTest::keyClick(own, Qt::Key_Backspace);
+            typeInto(own, QStringLiteral("B7"));
+            QTest::keyClick(own, Qt::Key_Return);
+            typed = true;
+            return false;
+        }
+        auto* d = qobject_cast<Form_Open*>(front);
+        if (!typed || !d) return false;
+        folderAfter = d->currentFolder();
+        return true;
+    });
+    EXPECT_EQ(folderAfter.toStdString(), QDir(dir.path()).filePath(QStringLiteral("B7")).toStdString());
+    EXPECT_FALSE(object().CurrentFrameLoaded[1]);
+}
+
+// A click on the path box beneath the offer declines it and puts the cursor where it was made, with
+// nothing selected; Esc on the offer leaves the keyboard in the path box, its path selected, so that
+// a path typed then replaces it.
+TEST_F(OverTheOffer, AClickBeneathTheOfferActsWhereItWasMadeAndEscLeavesThePathSelected)
+{
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click ? "a click on the path box" : "Esc");
+        TearDown();
+        SetUp();
+        bool answered = false;
+        int cursorWanted = -1, cursor = -2;
+        bool selected = true, focused = false;
+        QString path;
+        run([&](QWidget* front) {
+            if (!answered && offer(front)) {
+                auto* d = qobject_cast<Form_Open*>(front->parentWidget());
+                if (!d) return true;
+                if (click) {
+                    const QPoint inBox(d->Text5->width() / 3, d->Text5->height() / 2);
+                    cursorWanted = d->Text5->cursorPositionAt(inBox);
+                    leftClickAt(d->windowHandle(), d->Text5->mapTo(d, inBox), QTest::lastMouseTimestamp += 10000);
+                } else {
+                    QTest::keyClick(front->windowHandle(), Qt::Key_Escape);
+                }
+                answered = true;
+                return false;
+            }
+            auto* d = qobject_cast<Form_Open*>(front);
+            if (!answered || !d) return false;
+            focused = d->focusWidget() == d->Text5;
+            selected = d->Text5->selectedText() == d->Text5->text();
+            cursor = d->Text5->cursorPosition();
+            path = d->Text5->text();
+            return true;
+        });
+        EXPECT_TRUE(focused);
+        EXPECT_FALSE(object().CurrentFrameLoaded[1]) << "the offer was taken";
+        if (click) {
+            EXPECT_FALSE(selected);
+            EXPECT_EQ(cursor, cursorWanted);
+        } else {
+            EXPECT_TRUE(selected) << path.toStdString();
+        }
+    }
+}
+
+// The dialog opens with the keyboard in the path box, its path selected, and no button is its
+// default: Return there goes to the folder typed.
+TEST_F(TypedIntoTheFrameDialog, TheDialogOpensInThePathBoxWithNoDefaultButton)
+{
+    fillSlot(1, file(folder(QStringLiteral("take1")), QStringLiteral("a.bmp"), bmp(8, 10)));
+    if (HasFatalFailure()) return;
+    object().ObjectActiveFrame = 2;
+    bool focused = false, selected = false;
+    QStringList defaults;
+    run([&](QWidget* front) {
+        auto* d = qobject_cast<Form_Open*>(front);
+        if (!d) return true;
+        focused = d->focusWidget() == d->Text5;
+        selected = !d->Text5->text().isEmpty() && d->Text5->selectedText() == d->Text5->text();
+        for (const QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->isDefault()) defaults << b->text();
+        return true;
+    });
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(selected);
+    EXPECT_TRUE(defaults.isEmpty()) << defaults.join(QStringLiteral(", ")).toStdString();
+}
+
+}  // namespace

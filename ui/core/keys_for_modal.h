@@ -1,0 +1,16 @@
+#pragma once
+// Keys typed toward a window that a modal dialog blocks are not thrown away. A key typed in the
+// moment a dialog opens, or in the moment a box over it closes, reaches the window system before
+// the dialog has the keyboard: it is given to the window that had it (the main window, the box
+// that closed), which the dialog blocks, and a blocked window drops every key. Such keys are held,
+// in the order they came, and given to the dialog as soon as it has the keyboard; the keys typed
+// after them wait behind them, so that nothing typed is lost or changes its place.
+//
+// Acts under the X window system; elsewhere the window system itself gives the keys to the window
+// in front.
+namespace keys_for_modal {
+
+// Starts holding such keys, for the rest of the run (once is enough; later calls do nothing).
+void holdKeysForModalDialogs();
+
+}  // namespace keys_for_modal
