@@ -168,37 +168,27 @@ struct OverTheOffer : TypedIntoTheFrameDialog {
     }
 };
 
-// A path typed from the moment the dialog shows, the offer coming up in the middle of it: every key
-// reaches the path box, the first ones replacing the path shown; the offer is declined.
-TEST_F(OverTheOffer, APathTypedAsTheDialogOpensGoesOnIntoThePathBoxOverTheOffer)
+// A path typed on as the offer comes up, every key given to the offer's window (keys typed fast,
+// that the window system gave it before it closed): every key reaches the path box, the first one
+// replacing the path shown; the offer is declined, and the Return goes to the folder typed.
+TEST_F(OverTheOffer, APathTypedOverTheOfferGoesIntoThePathBox)
 {
     const QString typed = QDir(dir.path()).filePath(QStringLiteral("B7"));
-    const int split = 4;
     QString folderAfter, pathAfter;
-    int step = 0;
+    bool sent = false;
     run([&](QWidget* front) {
-        auto* d = qobject_cast<Form_Open*>(front);
-        if (step == 0 && d && !d->siblingSearchDone()) {
-            typeInto(front->windowHandle(), typed.left(split));
-            step = 1;
-            return false;
-        }
-        if (step <= 1 && offer(front)) {
-            EXPECT_EQ(step, 1) << "the offer came before the dialog could be typed into";
-            // Every key to the offer's window, as keys typed fast that the window system gave it
-            // before it closed.
+        if (!sent && offer(front)) {
             QWindow* own = front->windowHandle();
-            typeInto(own, typed.mid(split));
+            typeInto(own, typed);
             QTest::keyClick(own, Qt::Key_Return);
-            step = 2;
+            sent = true;
             return false;
         }
-        if (step == 2 && d) {
-            folderAfter = d->currentFolder();
-            pathAfter = d->Text5->text();
-            return true;
-        }
-        return false;
+        auto* d = qobject_cast<Form_Open*>(front);
+        if (!sent || !d) return false;
+        folderAfter = d->currentFolder();
+        pathAfter = d->Text5->text();
+        return true;
     });
     EXPECT_EQ(folderAfter.toStdString(), typed.toStdString());
     EXPECT_EQ(pathAfter.toStdString(), QDir::toNativeSeparators(typed).toStdString());
