@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -161,10 +162,10 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
         bool doubleClicked = false;
         bool dialogClosedBySecondPress = false;
         QString opened, typed;           // the folder the dialog showed as it opened, the one typed
+        QStringList unexpected;          // what the test had to close itself
     };
 
-    // The frame button; a click on the path box (a window blocked by the offer drops it); the
-    // keys, each to the window in front; then, once the offer is gone, if it was not taken, a
+    // The frame button; the keys, each to the window in front; then, once the offer is gone, if it was not taken, a
     // double click on sphere_135_pol.bmp of the folder the dialog's list shows, lying over the map:
     // press, 70 ms, release, 100 ms, press, `hold` ms (with a move of a pixel at its end), release.
     Try reload(const std::vector<Step>& steps, int hold)
@@ -191,7 +192,7 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
                     QObject::connect(offer, &QMessageBox::buttonClicked, offer,
                                      [&](QAbstractButton* b) { seen.offerTaken = b == offer->button(QMessageBox::Yes); });
                 seen.opened = dialog->currentFolder();
-                type(steps, dialog, seen);
+                type(steps, seen);
                 phase = Typed;
                 sinceKeys.start();
                 return;
@@ -211,6 +212,27 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
             seen.doubleClicked = true;
             seen.dialogClosedBySecondPress = doubleClickTheFile(dialog, hold);
         });
+        // A message the keys were not meant to bring up (a path the dialog cannot open), or a
+        // dialog still up long after the keys, is closed and told: the test fails, it does not wait.
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QTimer watchdog;
+        watchdog.setInterval(50);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                // The offer (its own name) is the driver's to answer.
+                if (box && box->isVisible() && box->objectName() != QLatin1String("questionOverTyping")) {
+                    seen.unexpected << box->windowTitle();
+                    box->reject();
+                }
+            }
+            if (sinceStart.hasExpired(4 * svtest::kPatienceMs) && dialog && dialog->isVisible()) {
+                seen.unexpected << QStringLiteral("the dialog stayed open");
+                dialog->close();
+            }
+        });
+        watchdog.start();
         FrameLoadCommand& load = FrameLoadCommand::of(*w);
         load.chooseFile = [&load] { return load.showOpenDialog(); };
         // The slot holds a frame: the user lets the reload replace it.
@@ -219,7 +241,9 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
         driver.start();
         w->menuitem_Open_Click();
         driver.stop();
+        watchdog.stop();
         modal::setNonBlocking(true);
+        EXPECT_TRUE(seen.unexpected.isEmpty()) << "closed unanswered: " << seen.unexpected.join(QStringLiteral(", ")).toStdString();
         EXPECT_TRUE(svtest::eventually([&] { return !ComputationStart::of(*w).running(); }));
         EXPECT_TRUE(sv::testing::mapsDrawn(*w));
         QTest::qWait(hold + 50);
@@ -227,15 +251,10 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
         return seen;
     }
 
-    // A click on the path box, then the keys, each to the window in front.
-    void type(const std::vector<Step>& steps, Form_Open* dialog, Try& seen)
+    // The keys, each to the window in front.
+    void type(const std::vector<Step>& steps, Try& seen)
     {
         const QString other = absolute(seen.opened) == absolute(folderB) ? folderC : folderB;
-        QTest::lastMouseTimestamp += 10000;
-        const ulong t = QTest::lastMouseTimestamp;
-        const QPoint pathBox = dialog->Text5->mapToGlobal(dialog->Text5->rect().center());
-        pointerEvent(pathBox, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, t);
-        pointerEvent(pathBox, QEvent::MouseButtonRelease, Qt::NoButton, Qt::LeftButton, t + 60);
         for (const Step& s : steps) {
             QString text = s.text;
             const int half = static_cast<int>(other.size()) / 2;
