@@ -5,6 +5,8 @@
 // the test runs) there is no window system to type through, and the test is skipped.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/front_window.h"
@@ -28,6 +31,7 @@ namespace {
 
 struct TypedThroughX : sv::testing::QuietMainWindowTest {
     QString xdotool;
+    std::vector<QPointer<QProcess>> typists;
     void SetUp() override
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X window system to type through";
@@ -42,6 +46,13 @@ struct TypedThroughX : sv::testing::QuietMainWindowTest {
     }
     void TearDown() override
     {
+        // No key or click of one try is left to reach the next.
+        for (const QPointer<QProcess>& p : typists)
+            if (p && p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        typists.clear();
         modal::setNonBlocking(true);
         if (w) QuietMainWindowTest::TearDown();
     }
@@ -68,23 +79,37 @@ struct TypedThroughX : sv::testing::QuietMainWindowTest {
     void x(const QStringList& args)
     {
         auto* p = new QProcess(w.get());
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        typists.emplace_back(p);
         p->start(xdotool, args);
     }
+    // The text, `delay` ms between keys, then its Return as soon as the text is typed (xdotool's
+    // type does not give a newline as the Return key).
+    void typeThenReturn(const QString& text, int delay)
+    {
+        x({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delay), text});
+        QObject::connect(typists.back(), &QProcess::finished, w.get(), [this] { x({QStringLiteral("key"), QStringLiteral("Return")}); });
+    }
     // The command run; `user` acts on the window in front at each turn until it says it is done;
-    // whatever comes after is closed with Esc.
+    // whatever comes after is closed with Esc, or closed outright if Esc leaves it. A user who is
+    // never done (a key lost, a message nobody expected) gives up after kPatienceMs: the try fails
+    // instead of waiting for ever.
     void run(const std::function<bool(QWidget*)>& user)
     {
-        bool done = false;
+        bool done = false, gaveUp = false;
+        QElapsedTimer since;
+        since.start();
         QTimer driver;
         driver.setInterval(1);
         QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (!done && since.hasExpired(kPatienceMs)) done = gaveUp = true;
             QWidget* m = frontModal();
             if (!m || !m->isVisible() || !m->windowHandle() || !m->windowHandle()->isExposed()) return;
             if (!done) done = user(m);
             else if (!m->property("escaped").toBool()) {
                 m->setProperty("escaped", true);
                 QTest::keyClick(m->windowHandle(), Qt::Key_Escape);
+            } else {
+                m->close();
             }
         });
         modal::setNonBlocking(false);
@@ -92,7 +117,7 @@ struct TypedThroughX : sv::testing::QuietMainWindowTest {
         w->menuitem_Open_Click();
         driver.stop();
         modal::setNonBlocking(true);
-        EXPECT_TRUE(done);
+        EXPECT_FALSE(gaveUp) << "the windows were still up, waiting for what never came";
     }
 };
 
@@ -116,9 +141,10 @@ TEST_F(TypedThroughX, NoKeyIsLostOverTheOffer)
         QString landed;
         run([&](QWidget* front) {
             auto* d = qobject_cast<Form_Open*>(front);
-            if (!typing && d) {
+            // The first window that shows, the dialog or the offer it opens with.
+            if (!typing) {
                 typing = true;
-                x({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(delay), typed + QLatin1Char('\n')});
+                typeThenReturn(typed, delay);
                 return false;
             }
             if (qobject_cast<QMessageBox*>(front)) offered = true;
@@ -160,11 +186,12 @@ TEST_F(TypedThroughX, ARetakeTypedAheadLoadsTheFileOfTheFolderTyped)
         run([&](QWidget* front) {
             if (!typing) {
                 typing = true;
-                x({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("3"), retake + QLatin1Char('\n')});
+                typeThenReturn(retake, 3);
                 return false;
             }
             auto* d = qobject_cast<Form_Open*>(front);
-            if (!d || clicked) return clicked;
+            // Once clicked, the double click closes the dialog and the command returns.
+            if (!d || clicked) return false;
             const auto rows = d->File1->findItems(name, Qt::MatchExactly);
             if (rows.isEmpty() || d->currentFolder() != retake) return false;
             const QPoint at = d->File1->viewport()->mapToGlobal(d->File1->visualItemRect(rows.front()).center());
