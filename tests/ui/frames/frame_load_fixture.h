@@ -30,7 +30,11 @@ struct FrameLoadFixture : ::testing::Test {
         w = sv::testing::openQuietMainWindow(dir);
         FrameLoadCommand& c = FrameLoadCommand::of(*w);
         c.warn = [this](const QString& t) { warnings << t; };
-        c.chooseFile = [this] { return chosen; };
+        // What a reload does to the slot's frame is said in the dialog where the file is chosen.
+        c.chooseFile = [this, &c] {
+            if (!c.dialogNotice().isEmpty()) warnings << c.dialogNotice();
+            return chosen;
+        };
         c.startComputation = [this](int) { ++starts; };
     }
 
