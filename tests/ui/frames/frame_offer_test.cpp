@@ -39,6 +39,9 @@ struct FrameOffer : FrameLoadFixture {
         // The load command with the real dialog: its offer is answered, and nothing else is chosen.
         FrameLoadCommand::of(*w).chooseFile = [this] {
             Form_Open d(w->session(), w.get(), &FrameLoadCommand::of(*w).openDialogMemory());
+            // What the load does to the slot's frame, as the dialog itself shows it.
+            d.setReloadNotice(FrameLoadCommand::of(*w).dialogNotice());
+            if (!d.LabelReload->isHidden()) warnings << d.LabelReload->text();
             d.askYesNo = [this](const QString&, const QString& text) {
                 questions.push_back(text.section(QLatin1Char('"'), 1, 1).toStdString());
                 return answer;

@@ -18,6 +18,7 @@
 #include "engine/app/slot_verdict.h"
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/frames/frame_load_fixture.h"
+#include "tests/ui/front_window.h"
 #include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
 #include "ui/app/MDIForm1.h"
@@ -71,7 +72,7 @@ struct OneFileOneFrame : ::testing::Test {
         timer.setInterval(2);
         bool acted = false;
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
+            QWidget* m = svtest::frontModal();
             if (!m || !m->isVisible()) return;
             if (auto* box = qobject_cast<QMessageBox*>(m)) {
                 if (!box->button(QMessageBox::Yes)) {

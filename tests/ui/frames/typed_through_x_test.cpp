@@ -10,8 +10,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
+#include <QLineEdit>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <vector>
@@ -37,6 +39,7 @@ struct TypedThroughX : sv::testing::QuietMainWindowTest {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X window system to type through";
         xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
         if (xdotool.isEmpty()) GTEST_SKIP() << "no xdotool";
+        releaseKeys();  // whatever an earlier run left down
         QuietMainWindowTest::SetUp();
         load().startComputation = [](int) {};
         load().chooseFile = [this] { return load().showOpenDialog(); };
@@ -46,15 +49,27 @@ struct TypedThroughX : sv::testing::QuietMainWindowTest {
     }
     void TearDown() override
     {
-        // No key or click of one try is left to reach the next.
+        // No key or click of one try is left to reach the next. Each xdotool run is let end: one
+        // killed between a key's press and its release leaves the key down in the X server, which
+        // then repeats it into the next try (a Return pressing whatever is in front) and drops the
+        // next press of it. One that does not end is killed, and its keys are let up.
+        bool killed = false;
         for (const QPointer<QProcess>& p : typists)
-            if (p && p->state() != QProcess::NotRunning) {
+            if (p && p->state() != QProcess::NotRunning && !p->waitForFinished(kPatienceMs)) {
                 p->kill();
                 p->waitForFinished(5000);
+                killed = true;
             }
         typists.clear();
+        if (killed) releaseKeys();
         modal::setNonBlocking(true);
         if (w) QuietMainWindowTest::TearDown();
+    }
+    void releaseKeys() const
+    {
+        QProcess up;
+        up.start(xdotool, {QStringLiteral("keyup"), QStringLiteral("Return"), QStringLiteral("Escape"), QStringLiteral("Shift_L")});
+        up.waitForFinished(5000);
     }
     FrameLoadCommand& load() { return FrameLoadCommand::of(*w); }
     sv::ImageObject& object() { return w->session().current(); }
@@ -101,8 +116,13 @@ struct TypedThroughX : sv::testing::QuietMainWindowTest {
         QTimer driver;
         driver.setInterval(1);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            if (!done && since.hasExpired(kPatienceMs)) done = gaveUp = true;
             QWidget* m = frontModal();
+            if (!done && since.hasExpired(kPatienceMs)) {
+                done = gaveUp = true;
+                if (auto* d = qobject_cast<Form_Open*>(m))
+                    ADD_FAILURE() << "given up in the folder " << d->currentFolder().toStdString() << ", the path box holding "
+                                  << d->Text5->text().toStdString();
+            }
             if (!m || !m->isVisible() || !m->windowHandle() || !m->windowHandle()->isExposed()) return;
             if (!done) done = user(m);
             else if (!m->property("escaped").toBool()) {
@@ -165,6 +185,7 @@ TEST_F(TypedThroughX, NoKeyIsLostOverTheOffer)
 // the name of the frame the slot holds. The file of the folder typed is loaded every time.
 TEST_F(TypedThroughX, ARetakeTypedAheadLoadsTheFileOfTheFolderTyped)
 {
+    QElapsedTimer lastClick;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const int depth = attempt < 8 ? 8 : 24;
         const bool sameName = attempt % 2 == 0;
@@ -194,6 +215,12 @@ TEST_F(TypedThroughX, ARetakeTypedAheadLoadsTheFileOfTheFolderTyped)
             if (!d || clicked) return false;
             const auto rows = d->File1->findItems(name, Qt::MatchExactly);
             if (rows.isEmpty() || d->currentFolder() != retake) return false;
+            // The double click of the try before, at the same place, closed its dialog: a press
+            // within the double-click time of it would continue that click series and go nowhere,
+            // as it should. A user's next retake comes later than that.
+            if (lastClick.isValid() && !lastClick.hasExpired(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 500))
+                return false;
+            lastClick.start();
             const QPoint at = d->File1->viewport()->mapToGlobal(d->File1->visualItemRect(rows.front()).center());
             x({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
                QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")});
