@@ -158,7 +158,9 @@ TEST_F(ProjectObjects, OpenedSlotsAreUnmarkedAndALoadReplacesTheFrame)
     ASSERT_EQ(s.current().ObjectActiveFrame, 1);
     const QString replacement = file("c1.bmp", makeBmp24(12, 6, false, [](int, int) { return Rgb{200, 200, 200}; }));
     open(replacement);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QStringLiteral("|")).toStdString();
+    // The dialog said the project's frame is replaced: nothing of a subtraction.
+    EXPECT_EQ(warnings.size(), 1) << warnings.join(QStringLiteral("|")).toStdString();
+    EXPECT_TRUE(warnings.value(0).endsWith(QStringLiteral("вместо уже загруженного b1.bmp."))) << warnings.join(QStringLiteral("|")).toStdString();
     const sv::ImageObject& o = s.object(2);
     EXPECT_EQ(o.ObjectFramePaths[0][0], replacement.toStdString());
     EXPECT_TRUE(o.ObjectFramePaths[0][1].empty()) << "nothing subtracted";
