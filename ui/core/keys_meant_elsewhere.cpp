@@ -13,6 +13,7 @@
 
 #include "ui/core/keys_for_modal.h"
 #include "ui/core/modal.h"
+#include "ui/core/shown_text_typing.h"
 
 // Under X11 the keyboard is handed to the dialog by the window system itself (the build found xcb).
 #if defined(STOKESVIEW_HAVE_XCB) && QT_CONFIG(xcb)
@@ -52,25 +53,6 @@ bool holdsOrSwitches(int key)
 
 bool commanded(const QKeyEvent& k) { return (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0; }
 
-// A key that writes a character with no command modifier (Space aside, which presses a button).
-bool writes(const QKeyEvent& k)
-{
-    return k.key() != Qt::Key_Space && !commanded(k) && !k.text().isEmpty() && k.text().front().isPrint();
-}
-
-bool editing(int key)
-{
-    switch (key) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Right: return true;
-    default: return false;
-    }
-}
-
 enum class MeantFor { Question, Nobody, Dialog };
 
 // Over a dialog: what a key is for.
@@ -106,7 +88,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (writes(*e)) {
+        if (shown_text::writes(*e)) {
             e->accept();
             return;
         }
@@ -132,8 +114,12 @@ public:
         connect(&question_, &QMessageBox::buttonClicked, this, [this](QAbstractButton* b) {
             if (handedOn_ || question_.standardButton(b) != decline_ || !typingBox_) return;
             typingBox_->setFocus(Qt::ShortcutFocusReason);
-            if (usersText_) typingBox_->end(false);
-            else if (!typingBox_->isModified()) typingBox_->selectAll();
+            if (usersText_) {
+                typingBox_->end(false);
+            } else if (!typingBox_->isModified()) {
+                typingBox_->selectAll();
+                shown_text::typeOver(*typingBox_);
+            }
         });
     }
 
@@ -179,13 +165,7 @@ private:
         handedOn_ = true;
         if (!typingBox_) return;
         typingBox_->setFocus(Qt::ShortcutFocusReason);
-        if (typingBox_->isModified()) return;
-        if (editing(k.key()) || usersText_) {
-            typingBox_->deselect();
-            typingBox_->end(false);
-        } else {
-            typingBox_->selectAll();
-        }
+        shown_text::placeFor(*typingBox_, k, usersText_);
     }
 
     void declineFor(bool click)

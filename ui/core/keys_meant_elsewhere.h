@@ -15,7 +15,8 @@
 // when the keyboard moves into a box, and goes on after a text the user wrote (a name typed); an
 // editing key (Backspace, Delete, Home, End, Left, Right) acts at the end of the text, as the box
 // shows it. A click on the dialog beneath declines the question too and acts where it was
-// made; Esc or the cancelling button leaves the keyboard in `typingBox`, its text selected. Keys the
+// made; Esc or the cancelling button leaves the keyboard in `typingBox`, a text the dialog showed
+// there to be typed over as when the dialog opened (ui/core/shown_text_typing.h). Keys the
 // window system gave to the question before it closed still find their way to the dialog, in order.
 #include <QMessageBox>
 #include <QString>

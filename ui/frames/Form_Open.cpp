@@ -21,6 +21,7 @@
 #include "ui/core/file_dialogs.h"
 #include "ui/core/images.h"
 #include "ui/core/keys_meant_elsewhere.h"
+#include "ui/core/shown_text_typing.h"
 #include "ui/core/modal.h"
 #include "ui/core/window_keys.h"
 #include "ui/core/state_box.h"
@@ -322,10 +323,12 @@ void Form_Open::setReloadNotice(const QString& text)
 void Form_Open::showEvent(QShowEvent* e)
 {
     // A path typed as the dialog opens replaces the one shown: the keyboard starts in the path
-    // box with its text selected (a text already typed there is kept).
+    // box with its text selected, and its first key is placed so (a text already typed there is
+    // kept).
     if (!Text5->isModified()) {
         Text5->setFocus(Qt::ActiveWindowFocusReason);
         Text5->selectAll();
+        shown_text::typeOver(*Text5);
     }
     QDialog::showEvent(e);
     if (!activated_) {

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "tests/ui/boxes_left_up.h"
 #include "tests/ui/front_window.h"
 #include "tests/ui/app/press_on_another_map.h"
 #include "tests/ui/patience.h"
@@ -216,17 +217,10 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
         // dialog still up long after the keys, is closed and told: the test fails, it does not wait.
         QElapsedTimer sinceStart;
         sinceStart.start();
+        svtest::BoxesLeftUp boxes;
         QTimer watchdog;
         watchdog.setInterval(50);
         QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QMessageBox*>(top);
-                // The offer (its own name) is the driver's to answer.
-                if (box && box->isVisible() && box->objectName() != QLatin1String("questionOverTyping")) {
-                    seen.unexpected << box->windowTitle();
-                    box->reject();
-                }
-            }
             if (sinceStart.hasExpired(4 * svtest::kPatienceMs) && dialog && dialog->isVisible()) {
                 seen.unexpected << QStringLiteral("the dialog stayed open");
                 dialog->close();
@@ -243,6 +237,7 @@ struct FrameDialogOverMap : sv::testing::QuietMainWindowTest {
         driver.stop();
         watchdog.stop();
         modal::setNonBlocking(true);
+        seen.unexpected = boxes.closed() + seen.unexpected;
         EXPECT_TRUE(seen.unexpected.isEmpty()) << "closed unanswered: " << seen.unexpected.join(QStringLiteral(", ")).toStdString();
         EXPECT_TRUE(svtest::eventually([&] { return !ComputationStart::of(*w).running(); }));
         EXPECT_TRUE(sv::testing::mapsDrawn(*w));

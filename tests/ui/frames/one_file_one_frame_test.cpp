@@ -17,6 +17,7 @@
 
 #include "engine/app/slot_verdict.h"
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/boxes_left_up.h"
 #include "tests/ui/frames/frame_load_fixture.h"
 #include "tests/ui/front_window.h"
 #include "tests/ui/patience.h"
@@ -75,10 +76,7 @@ struct OneFileOneFrame : ::testing::Test {
             QWidget* m = svtest::frontModal();
             if (!m || !m->isVisible()) return;
             if (auto* box = qobject_cast<QMessageBox*>(m)) {
-                if (!box->button(QMessageBox::Yes)) {
-                    box->close();
-                    return;
-                }
+                if (!box->button(QMessageBox::Yes)) return;  // the watch below closes it and fails
                 const bool yes = offer ? offer() : false;
                 if (yes) box->button(QMessageBox::Yes)->setFocus();
                 QTest::keyClick(box, yes ? Qt::Key_Return : Qt::Key_Escape);
@@ -92,10 +90,12 @@ struct OneFileOneFrame : ::testing::Test {
                 if (d->isVisible()) QTest::keyClick(d, Qt::Key_Escape);
             }
         });
+        const svtest::BoxesLeftUp boxes;
         timer.start();
         // The action Ctrl+O triggers (an offscreen window receives no shortcut).
         w->menuitem_Open->trigger();
         timer.stop();
+        EXPECT_TRUE(boxes.closed().isEmpty()) << boxes.said();
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
     // Chooses `name` in the dialog's list by the keyboard, as the user does: into the list, to its

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/boxes_left_up.h"
 #include "tests/ui/front_window.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/window_clicks.h"
@@ -90,12 +91,14 @@ struct TypedIntoTheFrameDialog : sv::testing::QuietMainWindowTest {
             if (!done) done = user(m);
             else QTest::keyClick(m->windowHandle(), Qt::Key_Escape);
         });
+        const BoxesLeftUp boxes;
         modal::setNonBlocking(false);
         driver.start();
         w->menuitem_Open_Click();
         driver.stop();
         modal::setNonBlocking(true);
         EXPECT_TRUE(done) << "the user never got to the end";
+        EXPECT_TRUE(boxes.closed().isEmpty()) << boxes.said();
     }
 
     static void doubleClickFile(Form_Open& d, const QString& name)
@@ -221,47 +224,63 @@ TEST_F(OverTheOffer, BackspaceOverTheOfferEditsThePathAtItsEnd)
 }
 
 // A click on the path box beneath the offer declines it and puts the cursor where it was made, with
-// nothing selected; Esc on the offer leaves the keyboard in the path box, its path selected, so that
-// a path typed then replaces it.
-TEST_F(OverTheOffer, AClickBeneathTheOfferActsWhereItWasMadeAndEscLeavesThePathSelected)
+// nothing selected. After Esc on the offer the keyboard is in the path box, and what is typed there
+// next is placed as over the offer: a path replaces the one shown, an editing key edits it at its
+// end; Return then goes to the folder meant.
+TEST_F(OverTheOffer, AClickBeneathTheOfferActsWhereItWasMadeAndEscLeavesThePathToBeTypedOver)
 {
-    for (const bool click : {true, false}) {
-        SCOPED_TRACE(click ? "a click on the path box" : "Esc");
+    enum class Then { Click, EscThenPath, EscThenBackspace };
+    for (const Then then : {Then::Click, Then::EscThenPath, Then::EscThenBackspace}) {
+        SCOPED_TRACE(static_cast<int>(then));
         TearDown();
         SetUp();
-        bool answered = false;
+        const QString typed = QDir(dir.path()).filePath(QStringLiteral("B7"));
+        enum { Offer, Declined, Typed } step = Offer;
         int cursorWanted = -1, cursor = -2;
         bool selected = true, focused = false;
-        QString path;
+        QString folderAfter;
         run([&](QWidget* front) {
-            if (!answered && offer(front)) {
+            if (step == Offer && offer(front)) {
                 auto* d = qobject_cast<Form_Open*>(front->parentWidget());
                 if (!d) return true;
-                if (click) {
+                if (then == Then::Click) {
                     const QPoint inBox(d->Text5->width() / 3, d->Text5->height() / 2);
                     cursorWanted = d->Text5->cursorPositionAt(inBox);
                     leftClickAt(d->windowHandle(), d->Text5->mapTo(d, inBox), QTest::lastMouseTimestamp += 10000);
                 } else {
                     QTest::keyClick(front->windowHandle(), Qt::Key_Escape);
                 }
-                answered = true;
+                step = Declined;
                 return false;
             }
             auto* d = qobject_cast<Form_Open*>(front);
-            if (!answered || !d) return false;
-            focused = d->focusWidget() == d->Text5;
-            selected = d->Text5->selectedText() == d->Text5->text();
-            cursor = d->Text5->cursorPosition();
-            path = d->Text5->text();
+            if (step == Offer || !d) return false;
+            if (step == Declined) {
+                focused = d->focusWidget() == d->Text5;
+                selected = !d->Text5->selectedText().isEmpty();
+                cursor = d->Text5->cursorPosition();
+                if (then == Then::Click) return true;
+                if (then == Then::EscThenPath) {
+                    typeInto(d->windowHandle(), typed);
+                } else {
+                    QTest::keyClick(d->windowHandle(), Qt::Key_Backspace);
+                    QTest::keyClick(d->windowHandle(), Qt::Key_Backspace);
+                    typeInto(d->windowHandle(), QStringLiteral("B7"));
+                }
+                QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+                step = Typed;
+                return false;
+            }
+            folderAfter = d->currentFolder();
             return true;
         });
         EXPECT_TRUE(focused);
         EXPECT_FALSE(object().CurrentFrameLoaded[1]) << "the offer was taken";
-        if (click) {
+        if (then == Then::Click) {
             EXPECT_FALSE(selected);
             EXPECT_EQ(cursor, cursorWanted);
         } else {
-            EXPECT_TRUE(selected) << path.toStdString();
+            EXPECT_EQ(folderAfter.toStdString(), typed.toStdString());
         }
     }
 }
