@@ -139,6 +139,13 @@ QString landing(const QString& path)
     return QString::fromStdString(sv::pathText(sv::writtenPath(given)));
 }
 
+// The box the user types the file's name into, while it shows.
+QLineEdit* nameBoxOf(QWidget* dialog)
+{
+    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return nameBox && nameBox->isVisible() ? nameBox : nullptr;
+}
+
 bool replaceAsked(QWidget* dialog, const QString& path)
 {
     if (askReplace) return askReplace(dialog, path);
@@ -150,8 +157,7 @@ bool replaceAsked(QWidget* dialog, const QString& path)
     q.text = QStringLiteral("Файл %1 уже существует.\nЗаменить его?").arg(QDir::toNativeSeparators(path));
     q.defaultButton = QMessageBox::No;
     q.typingBoxHoldsUsersText = true;
-    auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    return askWithOwnKeys(dialog, q, nameBox && nameBox->isVisible() ? nameBox : nullptr) == QMessageBox::Yes;
+    return askWithOwnKeys(dialog, q, nameBoxOf(dialog)) == QMessageBox::Yes;
 }
 
 void refuseName(QWidget* dialog, const QString& text)
@@ -160,8 +166,8 @@ void refuseName(QWidget* dialog, const QString& text)
         tellRefusedName(dialog, text);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, dialog->windowTitle(), text, QMessageBox::Ok, dialog);
-    box.exec();
+    // Said over the name the user typed: typing on closes it and goes on into the name box.
+    tellWithOwnKeys(dialog, QMessageBox::Warning, dialog->windowTitle(), text, nameBoxOf(dialog), true);
 }
 
 // Qt's own question would ask about the name as typed, before the suffix (and Qt adds no default

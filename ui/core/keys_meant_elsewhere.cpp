@@ -24,6 +24,8 @@
 namespace {
 
 const QLatin1String kQuestionName("questionOverTyping");
+// Marks a box asked over a dialog, kept hidden after it closes until the dialog asks again.
+const char* const kOverTyping = "standsOverTyping";
 
 // Keys that write nothing and choose nothing: the modifiers, and the switches of the keyboard's
 // layout, which arrive as a key with no code (or one Qt cannot name) with the modifiers that made
@@ -223,11 +225,12 @@ QMessageBox::StandardButton askWithOwnKeys(QWidget* parent, const OwnKeysQuestio
     keys_for_modal::holdKeysForModalDialogs();
     if (typingBox) {
         QWidget* dialog = typingBox->window();
-        for (QMessageBox* earlier : dialog->findChildren<QMessageBox*>(kQuestionName, Qt::FindDirectChildrenOnly))
-            if (!earlier->isVisible()) delete earlier;
+        for (QMessageBox* earlier : dialog->findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly))
+            if (earlier->property(kOverTyping).toBool() && !earlier->isVisible()) delete earlier;
         OwnKeysQuestion over = q;
         if (over.objectName.isEmpty()) over.objectName = kQuestionName;
         QPointer<QuestionBox> question = new QuestionBox(over, dialog);
+        question->setProperty(kOverTyping, true);
         if (q.prepare) q.prepare(*question);
         std::optional<QMessageBox::StandardButton> answer;
         QObject::connect(question, &QMessageBox::buttonClicked, question,
@@ -260,4 +263,18 @@ bool askOverTyping(QLineEdit& typingBox, const QString& title, const QString& te
     q.title = title;
     q.text = text;
     return askWithOwnKeys(typingBox.window(), q, &typingBox) == QMessageBox::Yes;
+}
+
+void tellWithOwnKeys(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text, QLineEdit* typingBox,
+                     bool usersText)
+{
+    OwnKeysQuestion told;
+    told.icon = icon;
+    told.title = title.isEmpty() ? QApplication::applicationName() : title;
+    told.text = text;
+    told.buttons = QMessageBox::Ok;
+    told.defaultButton = told.cancelButton = QMessageBox::Ok;
+    if (typingBox) told.objectName = QStringLiteral("toldOverTyping");
+    told.typingBoxHoldsUsersText = usersText;
+    askWithOwnKeys(parent, told, typingBox);
 }

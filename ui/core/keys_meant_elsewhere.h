@@ -52,3 +52,9 @@ QMessageBox::StandardButton askWithOwnKeys(QWidget* parent, const OwnKeysQuestio
 
 // A question with Yes and No (Yes the default) over the dialog that holds `typingBox`; true for Yes.
 bool askOverTyping(QLineEdit& typingBox, const QString& title, const QString& text);
+
+// A box with «OK» alone that informs: it answers its own keys as a question does. Over the dialog
+// holding `typingBox` (a path it cannot open, a name it refuses), typing it has no use for closes it
+// and goes on into `typingBox`; `usersText` as OwnKeysQuestion::typingBoxHoldsUsersText.
+void tellWithOwnKeys(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                     QLineEdit* typingBox = nullptr, bool usersText = false);

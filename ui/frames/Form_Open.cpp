@@ -208,8 +208,8 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
         return askOverTyping(*Text5, title, text);
     };
     showMessage = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
-        QMessageBox box(icon, title.isEmpty() ? QApplication::applicationName() : title, text, QMessageBox::Ok, this);
-        box.exec();
+        // Said over the path box, where the user goes on typing: typing closes it and goes on there.
+        tellWithOwnKeys(this, icon, title, text, Text5);
     };
 
     connect(ComboPattern, &QComboBox::currentIndexChanged, this, [this](int) { ComboPattern_Click(); });

@@ -2,13 +2,14 @@
 // (reading a character device such as /proc/kmsg blocks the window for good). A file whose content
 // is a PNG image but whose name has no known suffix is listed by its name, and the dialog counts as
 // a modal dialog while it runs, so that completions wait for it. A file opens on a double click of
-// the left button only. Its question before replacing a file answers no plain letter: typing on
-// declines it and goes on into the name box.
+// the left button only. Its question before replacing a file and its refusal of a name answer no
+// plain letter: typing on closes them and goes on into the name box.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -139,31 +140,39 @@ TEST(FileDialogs, AFileOpensOnADoubleClickOfTheLeftButtonOnly)
     EXPECT_EQ(chosen, file);
 }
 
-// The question before replacing a file stands over the name the user typed: a plain letter (here
-// the letter of its Yes, and a Cyrillic one) answers nothing and replaces nothing; it declines the
-// question and is typed on into the name box, where the user left it.
-TEST(FileDialogs, TheReplaceQuestionHandsPlainLettersToTheNameBox)
+// The question before replacing a file, and the box that refuses a name (here a folder's), stand
+// over the name the user typed: a plain letter (here the letter of a Yes, and Cyrillic ones)
+// answers nothing and replaces nothing; it closes the box as its «No» or «OK» does and is typed on
+// into the name box, where the user left it.
+TEST(FileDialogs, TheBoxesOverTheNameHandPlainLettersToTheNameBox)
 {
+    for (const bool folder : {false, true})
     for (const QString& letters : {QStringLiteral("y"), QStringLiteral("дн")}) {
-        SCOPED_TRACE(letters.toStdString());
+        SCOPED_TRACE((folder ? "a folder of the name, " : "a file of the name, ") + letters.toStdString());
         QTemporaryDir dir;
         const QString existing = QDir(dir.path()).filePath(QStringLiteral("a.csv"));
-        write(existing, "kept");
+        if (folder) ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a.csv")));
+        else write(existing, "kept");
+        // A folder's name as typed is entered: the name the suffix makes a folder's is refused.
+        const QString typed = folder ? QStringLiteral("a") : QStringLiteral("a.csv");
         QString nameAfter;
-        bool asked = false;
+        bool asked = false, stayed = false;
         int step = 0;
         QTimer driver;
         driver.setInterval(2);
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible()) return;
+            // The dialog, whatever stands in front of it.
+            QFileDialog* d = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<QFileDialog*>(top); f && f->isVisible()) d = f;
+            if (!d) return;
             auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!edit) return;
             auto* question = d->findChild<QMessageBox*>();
             if (step == 0) {
                 edit->setFocus();
                 edit->clear();
-                QTest::keyClicks(edit, QStringLiteral("a.csv"));
+                QTest::keyClicks(edit, typed);
                 step = 1;
                 // From the event loop, as the user's Return would.
                 QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
@@ -176,7 +185,13 @@ TEST(FileDialogs, TheReplaceQuestionHandsPlainLettersToTheNameBox)
                 step = 2;
                 return;
             }
-            if (step == 2 && !(question && question->isVisible())) {
+            if (step == 2 && question && question->isVisible()) {
+                // The letters did not close it: closed here, the test fails.
+                stayed = true;
+                question->reject();
+                return;
+            }
+            if (step == 2) {
                 nameAfter = edit->text();
                 d->reject();
                 step = 3;
@@ -187,8 +202,13 @@ TEST(FileDialogs, TheReplaceQuestionHandsPlainLettersToTheNameBox)
                                                                    QStringLiteral("Таблица (*.csv)"), QStringLiteral("csv"), {}, {}});
         driver.stop();
         EXPECT_TRUE(asked);
+        EXPECT_FALSE(stayed);
         EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
-        EXPECT_EQ(nameAfter.toStdString(), (QStringLiteral("a.csv") + letters).toStdString());
+        EXPECT_EQ(nameAfter.toStdString(), (typed + letters).toStdString());
+        if (folder) {
+            EXPECT_TRUE(QFileInfo(existing).isDir());
+            continue;
+        }
         QFile f(existing);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray("kept"));

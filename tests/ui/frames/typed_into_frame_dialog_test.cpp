@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "tests/engine/frames/frame_builders.h"
@@ -80,7 +82,7 @@ struct TypedIntoTheFrameDialog : sv::testing::QuietMainWindowTest {
 
     // Runs the frame-load command; `user` acts at each turn of the event loop on the window in
     // front once it shows, and returns whether it is done. Whatever comes after is closed with Esc.
-    void run(const std::function<bool(QWidget* front)>& user)
+    void run(const std::function<bool(QWidget* front)>& user, const QStringList& boxesAnswered = {})
     {
         bool done = false;
         QTimer driver;
@@ -91,7 +93,7 @@ struct TypedIntoTheFrameDialog : sv::testing::QuietMainWindowTest {
             if (!done) done = user(m);
             else QTest::keyClick(m->windowHandle(), Qt::Key_Escape);
         });
-        const BoxesLeftUp boxes;
+        const BoxesLeftUp boxes(boxesAnswered);
         modal::setNonBlocking(false);
         driver.start();
         w->menuitem_Open_Click();
@@ -282,6 +284,73 @@ TEST_F(OverTheOffer, AClickBeneathTheOfferActsWhereItWasMadeAndEscLeavesThePathT
         } else {
             EXPECT_EQ(folderAfter.toStdString(), typed.toStdString());
         }
+    }
+}
+
+// A path the dialog cannot open: the box that says so answers only its own keys. Return, keypad
+// Enter, Space and Esc close it and leave the path typed as it was; a plain letter answers nothing
+// but closes it and goes on after the path typed, as does an editing key, and the Return typed after
+// it goes to the folder the path now names.
+TEST_F(TypedIntoTheFrameDialog, TheBoxOverAPathNotOpenedHandsTheTypingOnToThePathBox)
+{
+    const QString b7 = folder(QStringLiteral("B7"));
+    const QString wrong = b7 + QStringLiteral("7");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<Qt::Key, QString>> keys;
+        QString pathAfter;  // else the path typed
+        bool opensB7;
+    };
+    const QString closesOnly;
+    const std::vector<Case> cases = {
+        {"Return", {{Qt::Key_Return, {}}}, closesOnly, false},
+        {"keypad Enter", {{Qt::Key_Enter, {}}}, closesOnly, false},
+        {"Space", {{Qt::Key_Space, QStringLiteral(" ")}}, closesOnly, false},
+        {"Esc", {{Qt::Key_Escape, {}}}, closesOnly, false},
+        {"a plain letter", {{Qt::Key(0x0434), QStringLiteral("д")}}, QDir::toNativeSeparators(wrong) + QStringLiteral("д"), false},
+        {"Backspace, Return", {{Qt::Key_Backspace, {}}, {Qt::Key_Return, {}}}, QDir::toNativeSeparators(b7), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        enum { Typing, Told, Answered } step = Typing;
+        QString pathAfter, folderAfter;
+        bool focused = false, stayed = false;
+        run(
+            [&](QWidget* front) {
+                auto* d = qobject_cast<Form_Open*>(front);
+                if (step == Typing && d) {
+                    typeInto(d->windowHandle(), wrong);
+                    // From the event loop, as the user's Return comes: the box it brings up waits there.
+                    QTimer::singleShot(0, d, [d] { QTest::keyClick(d->windowHandle(), Qt::Key_Return); });
+                    step = Told;
+                    return false;
+                }
+                auto* box = qobject_cast<QMessageBox*>(front);
+                if (step == Told && box && box->windowTitle() == QStringLiteral("Невозможно открыть путь")) {
+                    for (const auto& [key, text] : c.keys) QTest::sendKeyEvent(QTest::Click, box->windowHandle(), key, text, Qt::NoModifier);
+                    step = Answered;
+                    return false;
+                }
+                if (step == Answered && box) {
+                    // The keys did not close it: closed here, the test fails.
+                    stayed = true;
+                    box->reject();
+                    return false;
+                }
+                if (step != Answered || !d) return false;
+                pathAfter = d->Text5->text();
+                folderAfter = d->currentFolder();
+                focused = d->focusWidget() == d->Text5;
+                return true;
+            },
+            {QStringLiteral("Невозможно открыть путь")});
+        EXPECT_FALSE(stayed);
+        EXPECT_TRUE(focused);
+        EXPECT_EQ(pathAfter.toStdString(), (c.pathAfter.isEmpty() ? QDir::toNativeSeparators(wrong) : c.pathAfter).toStdString());
+        if (c.opensB7) EXPECT_EQ(folderAfter.toStdString(), b7.toStdString());
+        else EXPECT_NE(folderAfter.toStdString(), b7.toStdString());
     }
 }
 

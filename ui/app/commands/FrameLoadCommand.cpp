@@ -36,13 +36,7 @@ FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_
     setObjectName(QStringLiteral("FrameLoadCommand"));
     warn = [this](const QString& text) {
         if (modal::nonBlocking()) return;
-        OwnKeysQuestion told;
-        told.icon = QMessageBox::Warning;
-        told.title = QApplication::applicationName();
-        told.text = text;
-        told.buttons = QMessageBox::Ok;
-        told.defaultButton = told.cancelButton = QMessageBox::Ok;
-        askWithOwnKeys(&window_, told);
+        tellWithOwnKeys(&window_, QMessageBox::Warning, QString(), text);
     };
     confirm = [this](const QString& text) {
         if (modal::nonBlocking()) return true;
