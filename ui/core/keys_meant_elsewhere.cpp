@@ -270,7 +270,7 @@ void tellWithOwnKeys(QWidget* parent, QMessageBox::Icon icon, const QString& tit
 {
     OwnKeysQuestion told;
     told.icon = icon;
-    told.title = title.isEmpty() ? QApplication::applicationName() : title;
+    told.title = title;
     told.text = text;
     told.buttons = QMessageBox::Ok;
     told.defaultButton = told.cancelButton = QMessageBox::Ok;

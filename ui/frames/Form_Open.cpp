@@ -209,7 +209,7 @@ Form_Open::Form_Open(sv::Session& session, QWidget* parent, OpenDialogMemory* me
     };
     showMessage = [this](QMessageBox::Icon icon, const QString& title, const QString& text) {
         // Said over the path box, where the user goes on typing: typing closes it and goes on there.
-        tellWithOwnKeys(this, icon, title, text, Text5);
+        tellWithOwnKeys(this, icon, title.isEmpty() ? QApplication::applicationName() : title, text, Text5);
     };
 
     connect(ComboPattern, &QComboBox::currentIndexChanged, this, [this](int) { ComboPattern_Click(); });

@@ -141,16 +141,13 @@ FormNeuro::FormNeuro(sv::Session& session, QWidget* parent)
         return askWithOwnKeys(this, question) == QMessageBox::Yes;
     };
     showMessage = [this](const QString& title, const QString& text, bool error) {
-        QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
-        box.exec();
+        tellWithOwnKeys(this, error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text);
     };
     showBuildMessage = [this](const sv::BuildMessage& m) {
         static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Warning, QMessageBox::Critical,
                                                   QMessageBox::Question};
-        QMessageBox box(icons[static_cast<int>(m.icon)], QString::fromStdString(m.title),
-                        QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QMessageBox::Ok,
-                        this);
-        box.exec();
+        tellWithOwnKeys(this, icons[static_cast<int>(m.icon)], QString::fromStdString(m.title),
+                        QString::fromStdString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     };
     chooseGreyRule = [this](int object) -> std::optional<sv::GreyRule> {
         if (Shell* shell = shellOf(this)) return shell->askGreyRuleOfReference(object);

@@ -65,7 +65,7 @@ ExportCommands::ExportCommands(MDIForm1& main) : QObject(&main), main_(main)
         return askWithOwnKeys(&main_, q) == QMessageBox::Yes;
     };
     showError = [this](const QString& text) {
-        QMessageBox::warning(&main_, QStringLiteral("Сохранение не выполнено"), text);
+        tellWithOwnKeys(&main_, QMessageBox::Warning, QStringLiteral("Сохранение не выполнено"), text);
     };
     connect(main_.menuitem_SaveAs, &QAction::triggered, this, [this] { menuitem_SaveAs_Click(); });
     connect(main_.menuitem_SaveTablesAs, &QAction::triggered, this, [this] { menuitem_SaveTablesAs_Click(); });

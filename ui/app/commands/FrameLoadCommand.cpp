@@ -36,7 +36,7 @@ FrameLoadCommand::FrameLoadCommand(MDIForm1& window) : QObject(&window), window_
     setObjectName(QStringLiteral("FrameLoadCommand"));
     warn = [this](const QString& text) {
         if (modal::nonBlocking()) return;
-        tellWithOwnKeys(&window_, QMessageBox::Warning, QString(), text);
+        tellWithOwnKeys(&window_, QMessageBox::Warning, QApplication::applicationName(), text);
     };
     confirm = [this](const QString& text) {
         if (modal::nonBlocking()) return true;
