@@ -25,6 +25,7 @@
 #include "ui/app/MDIForm1.h"
 #include "ui/app/commands/FrameLoadCommand.h"
 #include "ui/core/modal.h"
+#include "ui/frames/FormChild.h"
 #include "ui/frames/Form_Open.h"
 
 using namespace svtest;
@@ -193,8 +194,13 @@ TEST_F(TypedThroughX, ARetakeTypedAheadLoadsTheFileOfTheFolderTyped)
         const QString take = QStringLiteral("d%1_%2").arg(depth).arg(attempt);
         const QString before = folder(take + QStringLiteral("/take1"));
         const QString retake = folder(take + QStringLiteral("/retake"));
+        // The frames differ in their pixels, so that the frame loaded tells which file it came from.
         const auto make = [depth](int shade) {
-            return depth == 24 ? makeBmp24(6, 4, false, [shade](int, int) { return Rgb{std::uint8_t(shade), 7, 9}; }) : makeBmp8(6, 4);
+            if (depth == 24) return makeBmp24(6, 4, false, [shade](int, int) { return Rgb{std::uint8_t(shade), 7, 9}; });
+            Bytes b = makeBmp8(6, 4);
+            // The top row, stored last, 4-byte aligned.
+            for (std::size_t k = b.size() - 8; k < b.size(); ++k) b[k] = static_cast<std::uint8_t>(shade);
+            return b;
         };
         TearDown();
         SetUp();
@@ -228,6 +234,10 @@ TEST_F(TypedThroughX, ARetakeTypedAheadLoadsTheFileOfTheFolderTyped)
             return false;
         });
         EXPECT_EQ(object().ObjectFramePaths[0][depth == 24 ? 1 : 0], wanted.toStdString());
+        // What the maps are computed from: the retake's pixels (a 24-bit one subtracted from the frame).
+        EXPECT_EQ(object().frames.channel(1, 3, 1, 0), depth == 24 ? 200 - 60 : 60);
+        // The tile names the file that replaced the frame.
+        if (depth == 8) EXPECT_EQ(w->sourceWindow(1, false)->Label14[0]->text().toStdString(), name.toStdString());
     }
 }
 
