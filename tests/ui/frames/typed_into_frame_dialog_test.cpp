@@ -18,6 +18,7 @@
 
 #include "tests/engine/frames/frame_builders.h"
 #include "tests/ui/boxes_left_up.h"
+#include "tests/ui/frames/frame_dialog_typing.h"
 #include "tests/ui/front_window.h"
 #include "tests/ui/sample_sphere.h"
 #include "tests/ui/window_clicks.h"
@@ -36,50 +37,17 @@ void typeInto(QWindow* window, const QString& text)
     for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
-Bytes bmp(int depth, int shade)
-{
-    if (depth == 24) return makeBmp24(6, 4, false, [shade](int, int) { return Rgb{std::uint8_t(shade), std::uint8_t(shade), std::uint8_t(shade)}; });
-    Bytes b = makeBmp8(6, 4);
-    // The last bytes are pixels of the last row stored.
-    for (std::size_t k = b.size() - 6; k < b.size(); ++k) b[k] = static_cast<std::uint8_t>(shade);
-    return b;
-}
-
-struct TypedIntoTheFrameDialog : sv::testing::QuietMainWindowTest {
+struct TypedIntoTheFrameDialog : FrameDialogTyping {
     void SetUp() override
     {
         QuietMainWindowTest::SetUp();
-        load().startComputation = [](int) {};
-        load().chooseFile = [this] { return load().showOpenDialog(); };
+        useTheDialog();
     }
     void TearDown() override
     {
         modal::setNonBlocking(true);
         QuietMainWindowTest::TearDown();
     }
-    FrameLoadCommand& load() { return FrameLoadCommand::of(*w); }
-    sv::ImageObject& object() { return w->session().current(); }
-    QString folder(const QString& name)
-    {
-        QDir(dir.path()).mkpath(name);
-        return QDir(dir.path()).filePath(name);
-    }
-    QString file(const QString& in, const QString& name, const Bytes& b)
-    {
-        const QString p = QDir(in).filePath(name);
-        writeBytes(p.toStdString(), b);
-        return p;
-    }
-    void fillSlot(int slot, const QString& path)
-    {
-        object().ObjectActiveFrame = static_cast<std::int16_t>(slot);
-        ASSERT_TRUE(load().loadChosenFile(path).loaded);
-        object().ObjectActiveFrame = static_cast<std::int16_t>(slot);
-        // The dialog opens where the frame came from.
-        load().openDialogMemory().LastOpenDirectory = QFileInfo(path).absolutePath().toStdString();
-        load().openDialogMemory().LastOpenFileName = QFileInfo(path).fileName().toStdString();
-    }
-
     // Runs the frame-load command; `user` acts at each turn of the event loop on the window in
     // front once it shows, and returns whether it is done. Whatever comes after is closed with Esc.
     void run(const std::function<bool(QWidget* front)>& user, const QStringList& boxesAnswered = {})
@@ -128,10 +96,10 @@ TEST_F(TypedIntoTheFrameDialog, ARetakeTypedAheadLoadsTheFileOfTheFolderTyped)
             SetUp();
             const QString before = folder(QStringLiteral("take1"));
             const QString retake = folder(QStringLiteral("take2"));
-            fillSlot(1, file(before, QStringLiteral("a.bmp"), bmp(depth, 200)));
+            fillSlot(1, file(before, QStringLiteral("a.bmp"), shadedBmp(depth, 200)));
             if (HasFatalFailure()) return;
             const QString name = sameName ? QStringLiteral("a.bmp") : QStringLiteral("b.bmp");
-            const QString wanted = file(retake, name, bmp(depth, 50));
+            const QString wanted = file(retake, name, shadedBmp(depth, 50));
             QString notice;
             int step = 0;
             run([&](QWidget* front) {
@@ -162,8 +130,8 @@ struct OverTheOffer : TypedIntoTheFrameDialog {
         TypedIntoTheFrameDialog::SetUp();
         frames = folder(QStringLiteral("A1"));
         folder(QStringLiteral("B7"));
-        file(frames, QStringLiteral("s_45.bmp"), bmp(8, 90));
-        fillSlot(1, file(frames, QStringLiteral("s_0.bmp"), bmp(8, 40)));
+        file(frames, QStringLiteral("s_45.bmp"), shadedBmp(8, 90));
+        fillSlot(1, file(frames, QStringLiteral("s_0.bmp"), shadedBmp(8, 40)));
         object().ObjectActiveFrame = 2;
     }
     static QMessageBox* offer(QWidget* front)
@@ -349,8 +317,7 @@ TEST_F(TypedIntoTheFrameDialog, TheBoxOverAPathNotOpenedHandsTheTypingOnToThePat
         EXPECT_FALSE(stayed);
         EXPECT_TRUE(focused);
         EXPECT_EQ(pathAfter.toStdString(), (c.pathAfter.isEmpty() ? QDir::toNativeSeparators(wrong) : c.pathAfter).toStdString());
-        if (c.opensB7) EXPECT_EQ(folderAfter.toStdString(), b7.toStdString());
-        else EXPECT_NE(folderAfter.toStdString(), b7.toStdString());
+        EXPECT_EQ(folderAfter == b7, c.opensB7) << folderAfter.toStdString();
     }
 }
 
@@ -358,7 +325,7 @@ TEST_F(TypedIntoTheFrameDialog, TheBoxOverAPathNotOpenedHandsTheTypingOnToThePat
 // default: Return there goes to the folder typed.
 TEST_F(TypedIntoTheFrameDialog, TheDialogOpensInThePathBoxWithNoDefaultButton)
 {
-    fillSlot(1, file(folder(QStringLiteral("take1")), QStringLiteral("a.bmp"), bmp(8, 10)));
+    fillSlot(1, file(folder(QStringLiteral("take1")), QStringLiteral("a.bmp"), shadedBmp(8, 10)));
     if (HasFatalFailure()) return;
     object().ObjectActiveFrame = 2;
     bool focused = false, selected = false;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/engine/frames/frame_builders.h"
+#include "tests/ui/frames/frame_dialog_typing.h"
 #include "tests/ui/front_window.h"
 #include "tests/ui/patience.h"
 #include "tests/ui/sample_sphere.h"
@@ -32,7 +33,7 @@ using namespace svtest;
 
 namespace {
 
-struct TypedThroughX : sv::testing::QuietMainWindowTest {
+struct TypedThroughX : FrameDialogTyping {
     QString xdotool;
     std::vector<QPointer<QProcess>> typists;
     void SetUp() override
@@ -42,8 +43,7 @@ struct TypedThroughX : sv::testing::QuietMainWindowTest {
         if (xdotool.isEmpty()) GTEST_SKIP() << "no xdotool";
         releaseKeys();  // whatever an earlier run left down
         QuietMainWindowTest::SetUp();
-        load().startComputation = [](int) {};
-        load().chooseFile = [this] { return load().showOpenDialog(); };
+        useTheDialog();
         w->resize(900, 700);
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get(), kPatienceMs));
@@ -71,26 +71,6 @@ struct TypedThroughX : sv::testing::QuietMainWindowTest {
         QProcess up;
         up.start(xdotool, {QStringLiteral("keyup"), QStringLiteral("Return"), QStringLiteral("Escape"), QStringLiteral("Shift_L")});
         up.waitForFinished(5000);
-    }
-    FrameLoadCommand& load() { return FrameLoadCommand::of(*w); }
-    sv::ImageObject& object() { return w->session().current(); }
-    QString folder(const QString& name)
-    {
-        QDir(dir.path()).mkpath(name);
-        return QDir(dir.path()).filePath(name);
-    }
-    QString file(const QString& in, const QString& name, const Bytes& b)
-    {
-        const QString p = QDir(in).filePath(name);
-        writeBytes(p.toStdString(), b);
-        return p;
-    }
-    void fillSlot(int slot, const QString& path)
-    {
-        object().ObjectActiveFrame = static_cast<std::int16_t>(slot);
-        ASSERT_TRUE(load().loadChosenFile(path).loaded);
-        load().openDialogMemory().LastOpenDirectory = QFileInfo(path).absolutePath().toStdString();
-        load().openDialogMemory().LastOpenFileName = QFileInfo(path).fileName().toStdString();
     }
     void x(const QStringList& args)
     {
@@ -147,8 +127,8 @@ struct TypedThroughX : sv::testing::QuietMainWindowTest {
 TEST_F(TypedThroughX, NoKeyIsLostOverTheOffer)
 {
     const QString frames = folder(QStringLiteral("take1"));
-    file(frames, QStringLiteral("s_45.bmp"), makeBmp8(6, 4));
-    const QString first = file(frames, QStringLiteral("s_0.bmp"), makeBmp8(6, 4));
+    file(frames, QStringLiteral("s_45.bmp"), shadedBmp(8, 90));
+    const QString first = file(frames, QStringLiteral("s_0.bmp"), shadedBmp(8, 40));
     const QString typed = folder(QStringLiteral("take2_retake_folder"));
     for (int attempt = 0; attempt < 20; ++attempt) {
         SCOPED_TRACE(attempt);
@@ -194,21 +174,13 @@ TEST_F(TypedThroughX, ARetakeTypedAheadLoadsTheFileOfTheFolderTyped)
         const QString take = QStringLiteral("d%1_%2").arg(depth).arg(attempt);
         const QString before = folder(take + QStringLiteral("/take1"));
         const QString retake = folder(take + QStringLiteral("/retake"));
-        // The frames differ in their pixels, so that the frame loaded tells which file it came from.
-        const auto make = [depth](int shade) {
-            if (depth == 24) return makeBmp24(6, 4, false, [shade](int, int) { return Rgb{std::uint8_t(shade), 7, 9}; });
-            Bytes b = makeBmp8(6, 4);
-            // The top row, stored last, 4-byte aligned.
-            for (std::size_t k = b.size() - 8; k < b.size(); ++k) b[k] = static_cast<std::uint8_t>(shade);
-            return b;
-        };
         TearDown();
         SetUp();
-        fillSlot(1, file(before, QStringLiteral("a.bmp"), make(200)));
+        fillSlot(1, file(before, QStringLiteral("a.bmp"), shadedBmp(depth, 200)));
         if (HasFatalFailure()) return;
         object().ObjectActiveFrame = 1;
         const QString name = sameName ? QStringLiteral("a.bmp") : QStringLiteral("b.bmp");
-        const QString wanted = file(retake, name, make(60));
+        const QString wanted = file(retake, name, shadedBmp(depth, 60));
         bool typing = false, clicked = false;
         run([&](QWidget* front) {
             if (!typing) {
@@ -237,7 +209,9 @@ TEST_F(TypedThroughX, ARetakeTypedAheadLoadsTheFileOfTheFolderTyped)
         // What the maps are computed from: the retake's pixels (a 24-bit one subtracted from the frame).
         EXPECT_EQ(object().frames.channel(1, 3, 1, 0), depth == 24 ? 200 - 60 : 60);
         // The tile names the file that replaced the frame.
-        if (depth == 8) EXPECT_EQ(w->sourceWindow(1, false)->Label14[0]->text().toStdString(), name.toStdString());
+        if (depth == 8) {
+            EXPECT_EQ(w->sourceWindow(1, false)->Label14[0]->text().toStdString(), name.toStdString());
+        }
     }
 }
 
