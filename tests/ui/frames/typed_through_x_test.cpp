@@ -100,9 +100,11 @@ struct TypedThroughX : FrameDialogTyping {
             QWidget* m = frontModal();
             if (!done && since.hasExpired(kPatienceMs)) {
                 done = gaveUp = true;
-                if (auto* d = qobject_cast<Form_Open*>(m))
-                    ADD_FAILURE() << "given up in the folder " << d->currentFolder().toStdString() << ", the path box holding "
-                                  << d->Text5->text().toStdString();
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* d = qobject_cast<Form_Open*>(top); d && d->isVisible())
+                        ADD_FAILURE() << "given up in the folder " << d->currentFolder().toStdString() << ", the path box holding "
+                                      << d->Text5->text().toStdString() << ", in front: "
+                                      << (m ? m->metaObject()->className() : "nothing");
             }
             if (!m || !m->isVisible() || !m->windowHandle() || !m->windowHandle()->isExposed()) return;
             if (!done) done = user(m);
