@@ -13,3 +13,13 @@ class QWidget;
 
 // Starts it for `window`, which has just been shown; a start before it for the same window ends.
 void takeKeysUntilActive(QWidget& window);
+
+// A window like that may open at the release of a press on `widget` (a map whose rectangle asks its
+// shape). A window manager may hold the pointer's events back from a press until it has looked at
+// it, while the keys typed meanwhile go on: the keys typed right after the release would then reach
+// the program before the press and the release, and act where the keyboard was before the window
+// opened. Keys typed while the pointer is over `widget` therefore wait until the program has been
+// given every pointer event the window system had before them, and then go on in the order typed:
+// to the window opened at the release, when it opened, or where they were going. Where the window
+// system cannot be asked (no X11), keys go on at once.
+void keysWaitForPointerOver(QWidget& widget);

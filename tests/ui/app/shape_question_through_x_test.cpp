@@ -1,6 +1,6 @@
 // The shape question typed into at once, as the window system gives the typing, under X with a
 // window manager: the user drags a rectangle and types its slope, Tab, its direction and Return
-// from 3 to 100 ms after the release that opens the question, keys 3 to 100 ms apart, before the
+// from 0 to 12 ms after the release that opens the question, keys 3 to 100 ms apart, before the
 // window manager has made the question the active window. Every key reaches the question's boxes
 // in order: the slope and the direction typed are the object's, and the project saved holds them.
 // The drag and the keys are the X server's own (xdotool); elsewhere (the offscreen platform of the
@@ -107,7 +107,7 @@ protected:
 // that a key lost or misplaced shows in the values saved.
 TEST_F(ShapeTypedThroughX, EveryKeyTypedFromTheReleaseOnReachesTheQuestion)
 {
-    const int waits[] = {3, 10, 30, 100};
+    const int waits[] = {0, 2, 5, 12};
     const int delays[] = {3, 12, 40, 100};
     for (int attempt = 0; attempt < 20; ++attempt) {
         const int wait = waits[attempt % 4], delay = delays[(attempt / 4) % 4];
