@@ -256,7 +256,7 @@ private:
         const uint16_t programButtons = buttonMask(QGuiApplication::mouseButtons());
         const bool heldBack = (serverButtons_ & ~programButtons) != 0 && since_.elapsed() < kLongestHoldMs;
         if (!heldBack) {
-            // In the order typed: a key typed after the last release goes where a key typed now
+            // In the order typed: a key typed from the last release on goes where a key typed now
             // would go (a window opened at that release takes it, as it takes the keys after it,
             // also once it is active); one typed before goes where it was going.
             std::vector<Held> going;
@@ -267,7 +267,9 @@ private:
             replaying_ = true;
             for (Held& h : going) {
                 QWindow* now = QGuiApplication::focusWindow();
-                QWindow* to = now && h.key->timestamp() > lastRelease_ ? now : h.to.data();
+                // (The clock counts milliseconds: a key of the release's own millisecond came
+                // after it, as the server took them in that order.)
+                QWindow* to = now && h.key->timestamp() >= lastRelease_ ? now : h.to.data();
                 if (to) QCoreApplication::sendEvent(to, h.key.get());
             }
             replaying_ = false;
