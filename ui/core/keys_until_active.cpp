@@ -9,7 +9,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -135,11 +134,11 @@ public:
         return one;
     }
 
-    // The keys held come before those after them, whoever takes the keys after them: its filter
-    // goes in front of one installed later (a window taking the keys until it is active).
     // The time of the last release the program was given, in the clock of the keys.
     quint64 lastRelease() const { return lastRelease_; }
 
+    // The keys held come before those after them, whoever takes the keys after them: its filter
+    // goes in front of one installed later (a window taking the keys until it is active).
     void keepFirst()
     {
         qApp->removeEventFilter(this);
@@ -171,12 +170,7 @@ protected:
             auto* to = qobject_cast<QWindow*>(watched);
             if (!to || replaying_ || !e->spontaneous()) return false;
             if (held_.empty() && !mayBeOwedPointer()) return false;
-            const auto& k = *static_cast<const QKeyEvent*>(e);
-            auto copy = std::make_unique<QKeyEvent>(k.type(), k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(),
-                                                    k.nativeModifiers(), k.text(), k.isAutoRepeat(),
-                                                    static_cast<quint16>(k.count()), k.device());
-            copy->setTimestamp(k.timestamp());
-            held_.push_back({to, std::move(copy)});
+            held_.push_back({to, std::unique_ptr<QKeyEvent>(static_cast<const QKeyEvent*>(e)->clone())});
             if (held_.size() == 1) since_.start();
             if (!asking_) ask();
             return true;

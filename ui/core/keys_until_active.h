@@ -5,7 +5,9 @@
 // keyboard (the map the question was asked from) and be lost there. From the moment the window
 // shows until it is the active window, the keys the window system gives to any other window of the
 // program go to the window's focused control instead, each press and release in the order typed,
-// and no shortcut of the other window takes them.
+// and no shortcut of the other window takes them. Where the window opened at a release of a
+// widget watched by keysWaitForPointerOver, a key typed before that release is not the window's:
+// it goes where it was going.
 //
 // It ends as soon as the window is active, hidden or closed, the user presses a mouse button
 // anywhere, or another window is made active: from then on keys are where the user puts them.
