@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
@@ -181,7 +182,7 @@ protected:
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (type != "xcb_generic_event_t" || !asking_) return false;
+        if (type != "xcb_generic_event_t" || !asking_ || replied_) return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
@@ -191,7 +192,9 @@ protected:
         xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection_, pointer_, nullptr);
         serverButtons_ = reply ? reply->mask & kButtons : 0;
         std::free(reply);
-        QMetaObject::invokeMethod(this, [this] { answered(); }, Qt::QueuedConnection);
+        replied_ = true;
+        const unsigned asked = asks_;
+        QMetaObject::invokeMethod(this, [this, asked] { answered(asked); }, Qt::QueuedConnection);
         return true;
     }
 
@@ -236,6 +239,16 @@ private:
     void ask()
     {
         asking_ = true;
+        replied_ = false;
+        const unsigned asked = ++asks_;
+        // A mark that never comes back (a server that lost it) must not keep the keyboard: the keys
+        // then go on as if no pointer event were owed.
+        QTimer::singleShot(kLongestHoldMs, this, [this, asked] {
+            if (!asking_ || asked != asks_ || replied_) return;
+            xcb_discard_reply(connection_, pointer_.sequence);
+            serverButtons_ = 0;
+            answered(asked);
+        });
         askedFor_ = held_.size();
         pointer_ = xcb_query_pointer(connection_, root_);
         // The mark: a property written on the program's own hidden window, whose change comes
@@ -244,8 +257,9 @@ private:
         xcb_flush(connection_);
     }
 
-    void answered()
+    void answered(unsigned asked)
     {
+        if (asked != asks_ || !asking_) return;
         asking_ = false;
         const uint16_t programButtons = buttonMask(QGuiApplication::mouseButtons());
         const bool heldBack = (serverButtons_ & ~programButtons) != 0 && since_.elapsed() < kLongestHoldMs;
@@ -287,6 +301,8 @@ private:
     std::deque<Held> held_;
     std::size_t askedFor_ = 0;  // the keys held when the server was last asked
     bool asking_ = false;
+    unsigned asks_ = 0;     // which asking an answer belongs to
+    bool replied_ = false;  // the mark of the asking came back
     bool replaying_ = false;
     xcb_query_pointer_cookie_t pointer_{};
     uint16_t serverButtons_ = 0;
