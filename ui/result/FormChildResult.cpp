@@ -25,6 +25,7 @@
 #include "ui/core/Shell.h"
 #include "ui/core/box_fit.h"
 #include "ui/core/images.h"
+#include "ui/core/keys_until_active.h"
 #include "ui/core/modal.h"
 #include "ui/core/state_box.h"
 #include "ui/core/text_wrap.h"
@@ -59,6 +60,8 @@ MapPicture::MapPicture(FormChildResult* owner, QWidget* parent) : QWidget(parent
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The rectangle's release asks its shape, typed into at once.
+    keysWaitForPointerOver(*this);
 }
 
 void MapPicture::paintEvent(QPaintEvent* e)
