@@ -16,20 +16,19 @@
 
 namespace keys_for_modal {
 
-#if HOLDS_X11_KEYS
 namespace {
-
 // The window a window stands over: its parent, else the window it is a box of.
 const QWindow* under(const QWindow* w) { return w->parent() ? w->parent() : w->transientParent(); }
+}  // namespace
 
-// A window the modal window in front blocks, as the application judges it: every window but that
-// one and the windows over it (its boxes, its pop-ups) when it blocks the whole application, the
-// windows beneath it when it blocks only its own. (Judged by the window in front alone, it never
-// counts as blocked a window the application lets keys reach.)
 bool blocked(const QWindow* w)
 {
     const QWindow* modal = QGuiApplication::modalWindow();
     if (!w || !modal) return false;
+    // A pop-up (a list of names a box completes, a drop-down, a menu) and a tooltip take the keys
+    // while they are up, whoever made them: no dialog blocks them, though a completion list has
+    // no parent to tie it to the dialog it serves.
+    if (w->type() == Qt::Popup || w->type() == Qt::ToolTip) return false;
     for (const QWindow* p = w; p; p = under(p))
         if (p == modal) return false;
     if (modal->modality() == Qt::ApplicationModal) return true;
@@ -37,6 +36,9 @@ bool blocked(const QWindow* w)
         if (p == w) return true;
     return false;
 }
+
+#if HOLDS_X11_KEYS
+namespace {
 
 QWindow* windowOf(xcb_window_t id)
 {

@@ -8,7 +8,15 @@
 //
 // Acts under the X window system; elsewhere the window system itself gives the keys to the window
 // in front.
+class QWindow;
+
 namespace keys_for_modal {
+
+// Whether the modal window in front blocks `w`, as the application judges it: every window but
+// that one and the windows over it (its boxes, its pop-ups) when it blocks the whole application,
+// the windows beneath it when it blocks only its own; a pop-up or a tooltip never. (Judged by the
+// window in front alone, it never counts as blocked a window the application lets keys reach.)
+bool blocked(const QWindow* w);
 
 // Starts holding such keys, for the rest of the run (once is enough; later calls do nothing).
 void holdKeysForModalDialogs();
