@@ -4,11 +4,19 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringListModel>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
@@ -84,4 +92,60 @@ TEST(KeysForModal, AWindowIsBlockedOnlyWhereTheApplicationBlocksItAndNeverAPopUp
         w->dialog->hide();
         EXPECT_FALSE(keys_for_modal::blocked(w->main.windowHandle())) << "no dialog up";
     }
+}
+
+// Under X with a window manager, the keys the X server gives: a name typed into a file dialog's
+// name box, once the keys for modal dialogs are held, arrives whole while the box's list of
+// names is up (it opens at the first letter that matches). Skipped where there is no X server.
+TEST(KeysForModalThroughX, ANameTypedIntoAFileDialogArrivesWholeWithItsCompletionListUp)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "no X window system to type through";
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty()) GTEST_SKIP() << "no xdotool";
+    keys_for_modal::holdKeysForModalDialogs();
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"p1.txp", "p2.txp", "q.txp"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString typed = dir.path() + QStringLiteral("/p1.tx");
+
+    QMainWindow main;
+    main.resize(400, 300);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QFileDialog dialog(&main, QStringLiteral("Загрузить проект"), QDir::homePath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QLineEdit* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+
+    QProcess typist;
+    QString seen;
+    bool started = false;
+    QElapsedTimer since;
+    since.start();
+    QTimer driver;
+    driver.setInterval(5);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        if (!started && dialog.isVisible() && QGuiApplication::focusWindow() == dialog.windowHandle() && name->hasFocus()) {
+            started = true;
+            typist.start(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), typed});
+        }
+        const bool typedAll = started && typist.state() == QProcess::NotRunning;
+        if ((typedAll && name->text() == typed) || since.hasExpired(svtest::kPatienceMs)) {
+            seen = name->text();
+            dialog.reject();
+        }
+    });
+    driver.start();
+    dialog.exec();
+    driver.stop();
+    if (typist.state() != QProcess::NotRunning) {
+        typist.kill();
+        typist.waitForFinished();
+    }
+    EXPECT_TRUE(started) << "the dialog never had the keyboard";
+    EXPECT_EQ(seen.toStdString(), typed.toStdString());
 }
