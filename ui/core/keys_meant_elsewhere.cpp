@@ -1,6 +1,7 @@
 #include "ui/core/keys_meant_elsewhere.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -85,9 +86,32 @@ public:
         if (q.defaultButton != QMessageBox::NoButton) setDefaultButton(q.defaultButton);
         if (!closesUnanswered_) setEscapeButton(q.cancelButton);
         if (!q.objectName.isEmpty()) setObjectName(q.objectName);
+        // A button answers before the box closes (done() is not called for it).
+        connect(this, &QMessageBox::buttonClicked, this, [this] { answered_ = true; });
+    }
+
+    // Over a dialog, the box is hidden when it closes, never closed: a window closed is destroyed
+    // with the window system's own window, and the keys the window system has already addressed to
+    // it (typed on as it closed) would be dropped before any of the program's code could see them,
+    // whatever waits for them here. Hidden, its window takes them and hands them on. A close the
+    // box was not answered by (its frame's close box) is taken first as a message box takes it.
+    // Given `e` before the box itself is (an application's event filter): a dialog being answered
+    // swallows its own close.
+    bool hideForClose(QCloseEvent& e)
+    {
+        if (!answered_) QMessageBox::closeEvent(&e);
+        if (e.isAccepted()) hide();
+        e.ignore();
+        return true;
     }
 
 protected:
+    void done(int r) override
+    {
+        answered_ = true;
+        QMessageBox::done(r);
+    }
+
     void keyPressEvent(QKeyEvent* e) override
     {
         if (shown_text::writes(*e)) {
@@ -103,11 +127,12 @@ protected:
 
 private:
     bool closesUnanswered_;
+    bool answered_ = false;
 };
 
 class TypingForTheDialog : public QObject {
 public:
-    TypingForTheDialog(QMessageBox& question, QLineEdit& typingBox, QMessageBox::StandardButton decline, bool usersText)
+    TypingForTheDialog(QuestionBox& question, QLineEdit& typingBox, QMessageBox::StandardButton decline, bool usersText)
         : QObject(&question), question_(question), typingBox_(&typingBox), dialog_(typingBox.window()), decline_(decline),
           usersText_(usersText)
     {
@@ -128,6 +153,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::Close && watched == &question_) return question_.hideForClose(*static_cast<QCloseEvent*>(e));
         const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
         if (!key && e->type() != QEvent::MouseButtonPress) return false;
         if (!question_.isVisible()) {
@@ -210,7 +236,7 @@ private:
         QCoreApplication::sendEvent(front->windowHandle(), &copy);
     }
 
-    QMessageBox& question_;
+    QuestionBox& question_;
     QPointer<QLineEdit> typingBox_;
     QPointer<QWidget> dialog_;
     QMessageBox::StandardButton decline_;

@@ -4,8 +4,10 @@
 // before the question closed, to the question's own window. A question standing alone answers its
 // own keys only, and no plain letter.
 #include <algorithm>
+#include <functional>
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -38,8 +40,17 @@ const Step kLayoutSwitch{.key = Qt::Key(0), .modifiers = Qt::AltModifier | Qt::S
 const QString kFolder = QStringLiteral("/home/user/frames");
 
 // Where the keys go: each to the window in front at its moment, or every one to the question's
-// window, as keys typed fast that the window system sent before the question closed.
-enum class Route { Front, Queued };
+// window, as keys typed fast that the window system sent before the question closed: taken for
+// that window already, or still addressed to it by the id the window system knows it by, the
+// window looked up as each key is read (a window destroyed meanwhile takes nothing).
+enum class Route { Front, Queued, Addressed };
+
+QWindow* windowWithId(WId id)
+{
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && w->winId() == id) return w;
+    return nullptr;
+}
 
 struct Seen {
     Answer answer = Answer::None;
@@ -58,9 +69,12 @@ Answer answerOf(const QMessageBox& q)
     return !b ? Answer::None : b == q.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
 }
 
-void send(QWindow* window, const Step& s)
+// Each key to the window `to` gives as it is sent (none: the key goes nowhere).
+void send(const std::function<QWindow*()>& to, const Step& s)
 {
     if (s.typed.isEmpty()) {
+        QWindow* window = to();
+        if (!window) return;
         // The keys that write nothing come with no text (QTest has none for them).
         const bool writes = s.key == Qt::Key_Space || s.key == Qt::Key_Return || s.key == Qt::Key_Enter || s.key == Qt::Key_Escape ||
                             s.key == Qt::Key_Tab || s.key == Qt::Key_Backspace || (s.key >= Qt::Key_A && s.key <= Qt::Key_Z);
@@ -69,8 +83,10 @@ void send(QWindow* window, const Step& s)
         return;
     }
     // Each character as its key: a Cyrillic letter too, with the letter it writes.
-    for (const QChar c : s.typed) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    for (const QChar c : s.typed)
+        if (QWindow* window = to()) QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
+void send(QWindow* window, const Step& s) { send([window] { return window; }, s); }
 
 // `before` is typed into the box before the question comes.
 Seen run(const std::vector<Step>& steps, Route route, bool answers, const QString& before = {})
@@ -102,6 +118,7 @@ Seen run(const std::vector<Step>& steps, Route route, bool answers, const QStrin
         if (acted || !question || !question->isVisible() || !question->windowHandle() || !question->windowHandle()->isExposed()) return;
         acted = true;
         QWindow* own = question->windowHandle();
+        const WId ownId = own->winId();
         for (const Step& s : steps) {
             const bool presses = s.key == Qt::Key_Return || s.key == Qt::Key_Enter || s.key == Qt::Key_Space;
             if (presses && question->isVisible()) {
@@ -114,7 +131,9 @@ Seen run(const std::vector<Step>& steps, Route route, bool answers, const QStrin
             }
             // The question blocks nothing: once it is gone, the dialog is in front.
             QWidget* front = question->isVisible() ? static_cast<QWidget*>(question) : &dialog;
-            send(route == Route::Queued ? own : front->windowHandle(), s);
+            if (route == Route::Front) send(front->windowHandle(), s);
+            else if (route == Route::Queued) send(own, s);
+            else send([ownId] { return windowWithId(ownId); }, s);
         }
         // A button's letter clicks it after a short animation.
         if (answers) { EXPECT_TRUE(svtest::eventually([&] { return !question->isVisible(); })); }
@@ -179,8 +198,10 @@ TEST(KeysMeantElsewhere, TheQuestionTakesItsOwnKeysAndTypingGoesToThePathBox)
         {"End first", {key(Qt::Key_End), typed(QStringLiteral("/x"))}, Answer::No, kFolder + QStringLiteral("/x")},
     };
     for (const auto& c : cases) {
-        for (const Route route : {Route::Front, Route::Queued}) {
-            SCOPED_TRACE(std::string(c.what) + (route == Route::Queued ? ", every key sent to the question's window" : ""));
+        for (const Route route : {Route::Front, Route::Queued, Route::Addressed}) {
+            SCOPED_TRACE(std::string(c.what) + (route == Route::Queued      ? ", every key sent to the question's window"
+                                                : route == Route::Addressed ? ", every key addressed to the question's window"
+                                                                            : ""));
             const Seen seen = run(c.steps, route, c.answer != Answer::None);
             EXPECT_EQ(seen.answer, c.answer);
             EXPECT_EQ(seen.stayedUp, c.answer == Answer::None);
@@ -201,7 +222,7 @@ TEST(KeysMeantElsewhere, TheQuestionTakesItsOwnKeysAndTypingGoesToThePathBox)
 // replaced by his next key.
 TEST(KeysMeantElsewhere, TypingBegunInTheBoxGoesOnWhereItWasLeft)
 {
-    for (const Route route : {Route::Front, Route::Queued}) {
+    for (const Route route : {Route::Front, Route::Queued, Route::Addressed}) {
         const Seen seen = run({typed(QStringLiteral("/b")), key(Qt::Key_Return)}, route, true, QStringLiteral("/a"));
         EXPECT_EQ(seen.answer, Answer::No);
         EXPECT_EQ(seen.box.toStdString(), (kFolder + QStringLiteral("/a/b")).toStdString());
