@@ -116,6 +116,10 @@ Seen run(const std::vector<Step>& steps, Route route, bool answers, const QStrin
     QObject::connect(&driver, &QTimer::timeout, [&] {
         auto* question = dialog.findChild<QMessageBox*>();
         if (acted || !question || !question->isVisible() || !question->windowHandle() || !question->windowHandle()->isExposed()) return;
+        // A window system gives the question's window keys once it has the keyboard (its letters
+        // with Alt are the shortcuts of the active window): typed before that, they would go to
+        // the dialog, which the other tests type into.
+        if (QGuiApplication::focusWindow() != question->windowHandle()) return;
         acted = true;
         QWindow* own = question->windowHandle();
         const WId ownId = own->winId();
