@@ -271,6 +271,11 @@ QMessageBox::StandardButton askWithOwnKeys(QWidget* parent, const OwnKeysQuestio
         question->show();
         question->activateWindow();
         if (question && question->isVisible()) loop.exec();
+        // Kept hidden only while the dialog takes the typing on. A question answered otherwise
+        // (the dialog now goes with what it accepted) goes with its window, as a box closes: the
+        // window system then gives the keyboard back to the window beneath the dialog, where a
+        // hidden box that had it would leave it nowhere.
+        if (question && answer && *answer != decline) delete question;
         return answer.value_or(QMessageBox::NoButton);
     }
     auto question = std::make_unique<QuestionBox>(q, parent);

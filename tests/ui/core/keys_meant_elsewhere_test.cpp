@@ -149,8 +149,12 @@ Seen run(const std::vector<Step>& steps, Route route, bool answers, const QStrin
     driver.stop();
     EXPECT_TRUE(acted);
     const auto* question = dialog.findChild<QMessageBox*>();
-    EXPECT_NE(question, nullptr);
-    if (question) {
+    if (!question) {
+        // A question answered otherwise than declined goes with its window; a declined one stays,
+        // hidden, taking on the keys addressed to it.
+        EXPECT_TRUE(yes) << "a question not answered Yes is gone";
+        seen.answer = yes ? Answer::Yes : Answer::None;
+    } else {
         seen.answer = seen.stayedUp ? Answer::None : answerOf(*question);
         EXPECT_EQ(yes, seen.answer == Answer::Yes);
         EXPECT_FALSE(question->isVisible());
